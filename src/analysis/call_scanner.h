@@ -1,0 +1,19 @@
+// Records the names written before a '(' inside function bodies.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+struct RunContext;
+
+void reset_call_scanner(RunContext& ctx);
+void scan_line_for_calls(RunContext& ctx, const std::string& line);
+void record_call(RunContext& ctx, std::string& word);
+
+// Cuts trailing spaces off s and returns the position of its first non-space.
+size_t trim_blanks(std::string& s);
+int compare_keyword(const char* a, const char* b);
+bool is_keyword(const std::string& word);
+
+}  // namespace zeb

@@ -1,0 +1,68 @@
+#include "analysis/detector.h"
+
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+bool is_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool name_part(char c) { return is_alnum(c) || c == '_' || c == '*' || c == ' '; }
+
+}  // namespace
+
+int char_in_set(char c, const char* set) {
+    if (c == '\0') return 1;
+    for (; *set != '\0'; ++set)
+        if (*set == c) return 1;
+    return 0;
+}
+
+int detect_definition(RunContext& ctx, const std::string& line) {
+    if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+
+    std::string& text = ctx.toc.definition_text;
+    text.clear();
+    bool open = false, closed = false, slash = false;
+
+    for (char c : line) {
+        if (c == '(') {
+            if (open) return 0;
+            open = true;
+            text.push_back(c);
+        } else if (c == ')') {
+            if (!open || closed) return 0;
+            closed = true;
+            text.push_back(c);
+        } else if (!open) {
+            if (name_part(c)) text.push_back(c);
+            else if (c == '\t' || c == '\n') text.clear();
+            else return 0;
+        } else if (!closed) {
+            if (name_part(c) || c == '\t' || c == '\n' || c == ',') text.push_back(c);
+            else return 0;
+        } else {
+            if (char_in_set(c, " \t\n\r")) continue;
+            if (c == '/' && !slash) slash = true;
+            else if (c == '*' && slash) break;  // a comment follows the header
+            else return 0;
+        }
+    }
+    if (!open) return 0;
+
+    FdWriter& out = *ctx.run.out;
+    if (ctx.options.number_lines) {
+        out.put('\n');
+        ctx.run.line_count += 1;
+    }
+    if (ctx.options.strike_mode == 3) {
+        out.write(line.substr(0, line.find('(')));
+        out.put('\r');
+    }
+    return 1;
+}
+
+}  // namespace zeb

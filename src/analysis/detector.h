@@ -1,0 +1,17 @@
+// Recognises the first line of a function definition.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+struct RunContext;
+
+// 1 when the line begins a function definition: definition_text then holds the
+// collected header, and the listing has got its marks (-n, -d). 0 otherwise.
+int detect_definition(RunContext& ctx, const std::string& line);
+
+// 1 when c is one of the characters of set, or the terminator itself.
+int char_in_set(char c, const char* set);
+
+}  // namespace zeb

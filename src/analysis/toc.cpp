@@ -1,0 +1,171 @@
+#include "analysis/toc.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "listing/page.h"
+#include "listing/profiles.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '*';
+}
+
+void check_room(RunContext& ctx) {
+    if (ctx.toc.toc_count() >= max_toc_entries) {
+        report(ctx, format("%s: too many table of contents entries\n",
+                           ctx.run.program_name.c_str()));
+        end_run(1);
+    }
+}
+
+bool is_module_heading(const TocEntry& e) { return !e.text.empty() && e.text[0] == '\n'; }
+
+unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Case-insensitive, unsigned comparison of the sort keys: name to the end.
+bool key_less(const TocEntry& a, const TocEntry& b) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a.text.c_str()) + name_start(a.text);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b.text.c_str()) + name_start(b.text);
+    for (;; ++p, ++q) {
+        unsigned char x = fold(*p), y = fold(*q);
+        if (x != y) return x < y;
+        if (x == 0) return false;
+    }
+}
+
+}  // namespace
+
+void add_module_entry(RunContext& ctx) {
+    check_room(ctx);
+    const PrinterProfile& p = *ctx.run.profile;
+    std::string text = "\n\tModule: ";
+    text += p.title_mode.view();
+    text += ctx.run.page_title;
+    text += p.body_mode.view();
+    long w = 3L * static_cast<long>(ctx.run.page_title.size()) + 6;
+    if (w < 64) text.append(static_cast<size_t>((64 - w) / 8), '\t');
+    text += "\n\n";
+    ctx.toc.entries.push_back(TocEntry{std::move(text), 0, 0});
+}
+
+size_t name_start(const std::string& t) {
+    size_t paren = t.size() > 1 ? t.find('(', 1) : std::string::npos;
+    if (paren == std::string::npos) return t.size();
+    size_t i = paren;
+    while (i > 0 && !is_name_char(t[i])) --i;
+    while (i > 0 && t[i] != ' ') --i;
+    size_t start = t[i] == ' ' ? i + 1 : 0;
+    if (start < t.size() && t[start] == '*') ++start;
+    return start;
+}
+
+std::string function_name_of(const std::string& definition) {
+    std::string name = definition.substr(name_start(definition));
+    size_t open = name.find('(');
+    if (open != std::string::npos) {
+        size_t close = name.find(')', open);
+        size_t end = close == std::string::npos ? name.size() : close + 1;
+        std::fill(name.begin() + static_cast<long>(open), name.begin() + static_cast<long>(end), ' ');
+    }
+    size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    size_t last = name.find_last_not_of(' ');
+    return name.substr(first, last - first + 1);
+}
+
+FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
+                                   int& counter, int& id) {
+    // Walks down iteratively: names arriving in sorted order make a deep tree.
+    FunctionNode** link = &node;
+    while (*link != nullptr) {
+        int cmp = std::strcmp((*link)->info->name.c_str(), name.c_str());
+        if (cmp == 0) {
+            id = (*link)->info->id;
+            return node;
+        }
+        link = cmp > 0 ? &(*link)->left : &(*link)->right;
+    }
+    FunctionNode* fresh = ctx.arena.make<FunctionNode>();
+    fresh->info = ctx.arena.make<FunctionInfo>();
+    fresh->info->name = name;
+    fresh->info->file_index = ctx.run.file_index;
+    fresh->info->id = ++counter;
+    id = fresh->info->id;
+    *link = fresh;
+    return node;
+}
+
+void add_toc_entry(RunContext& ctx) {
+    check_room(ctx);
+    TocState& toc = ctx.toc;
+    TocEntry entry{toc.definition_text, ctx.options.page_number, 0};
+    ctx.run.current_function = function_name_of(toc.definition_text);
+    toc.function_tree = insert_function_name(ctx, toc.function_tree, *ctx.run.current_function,
+                                             toc.function_id_count, ctx.run.current_function_id);
+    entry.function_id = ctx.run.current_function_id;
+    toc.entries.push_back(std::move(entry));
+}
+
+void sort_toc(RunContext& ctx) {
+    report(ctx, "\n\n\tSorting Table of Contents.....");
+    // Entries move only between two module headings, and equal keys keep
+    // their order: a stable sort of each file's run of entries.
+    auto& entries = ctx.toc.entries;
+    auto first = entries.begin();
+    while (first != entries.end()) {
+        if (is_module_heading(*first)) {
+            ++first;
+            continue;
+        }
+        auto last = std::find_if(first, entries.end(), is_module_heading);
+        std::stable_sort(first, last, key_less);
+        first = last;
+    }
+}
+
+void print_toc(RunContext& ctx) {
+    TocState& toc = ctx.toc;
+    if (toc.toc_count() == 0) return;
+    if (ctx.options.sort_by_name) sort_toc(ctx);
+
+    RunState& run = ctx.run;
+    run.page_title = "TABLE of CONTENTS";
+    ctx.options.page_number = -1;
+    run.line_count = 0;
+    run.out = &ctx.standard_output();
+    FdWriter& out = *run.out;
+
+    emit_reset(ctx);
+    begin_page(ctx);
+    for (const TocEntry& e : toc.entries) {
+        if (is_module_heading(e)) {
+            if (run.line_count + 5 > run.page_limit) begin_page(ctx);
+            out.write(e.text);
+            run.line_count += 2;
+            continue;
+        }
+        run.line_count += 1;
+        if (run.line_count > run.page_limit) begin_page(ctx);
+        long off = static_cast<long>(name_start(e.text));
+        long spaces = off < 20 ? 20 - off : 0;
+        out.repeat(' ', static_cast<int>(spaces));
+        out.write(e.text);
+        out.put(' ');
+        long used = spaces + static_cast<long>(e.text.size());
+        if (used < 68) out.repeat('.', static_cast<int>(68 - used));
+        out.put(' ');
+        out.write_int(e.page);
+        out.put('\n');
+    }
+    out.flush();
+    eject_page(ctx);
+}
+
+}  // namespace zeb

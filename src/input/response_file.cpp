@@ -1,0 +1,46 @@
+#include "input/response_file.h"
+
+#include "platform/file_io.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+#include "run/spool.h"
+
+namespace zeb {
+
+constexpr size_t response_piece = 79;
+
+std::string first_word(const std::string& piece) {
+    size_t start = 0;
+    while (start < piece.size() && piece[start] == ' ') ++start;
+    size_t end = start;
+    while (end < piece.size() && piece[end] != ' ' && piece[end] != '\n' && piece[end] != '\r' &&
+           piece[end] != '\0')
+        ++end;
+    return piece.substr(start, end - start);
+}
+
+int read_response_file(RunContext& ctx, const std::string& word) {
+    std::string name = word.size() > 2 ? word.substr(2) : std::string();
+    int fd = open_for_reading(name);
+    if (fd < 0) {
+        report(ctx, "Can't Open Response File " + name + "\n");
+        end_run(1);
+    }
+    std::vector<FileEntry>& entries = ctx.files.entries;
+    entries.clear();
+    uint64_t total = 0;
+    LineReader reader(fd, 4096);
+    std::string piece;
+    while (entries.size() < static_cast<size_t>(max_files) &&
+           reader.read_piece(piece, response_piece)) {
+        std::string file = first_word(piece);
+        if (file.empty()) continue;  // a line without a word names nothing
+        if (auto size = ctx.platform.regular_file_size(file)) total += *size;
+        entries.push_back(FileEntry{false, std::move(file)});
+    }
+    close_fd(fd);
+    check_input_space(ctx, total, response_space_message);
+    return ctx.files.file_count();
+}
+
+}  // namespace zeb

@@ -1,0 +1,247 @@
+#include "listing/list_file.h"
+
+#include <cstring>
+
+#include "analysis/call_scanner.h"
+#include "analysis/detector.h"
+#include "analysis/toc.h"
+#include "listing/page.h"
+#include "listing/profiles.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+bool is_control(unsigned char c) { return c < 32 || c == 127; }
+bool is_white(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+[[noreturn]] void fail_page_width(RunContext& ctx) {
+    report(ctx, format("%s: page width %d is too small to wrap a line\n",
+                       ctx.run.program_name.c_str(), ctx.options.page_width));
+    end_run(255);
+}
+
+// Break point of a piece: its last blank, or its length for a hard break.
+size_t break_point(const std::string& piece, bool& at_blank) {
+    size_t b = piece.rfind(' ');
+    at_blank = b != std::string::npos;
+    return at_blank ? b : piece.size();
+}
+
+// "[%4d]  " without a format call per line.
+size_t format_line_number(int number, char* buf) {
+    char digits[16];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(number);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    size_t len = 0;
+    buf[len++] = '[';
+    for (int pad = n; pad < 4; ++pad) buf[len++] = ' ';
+    while (n > 0) buf[len++] = digits[--n];
+    buf[len++] = ']';
+    buf[len++] = ' ';
+    buf[len++] = ' ';
+    return len;
+}
+
+void write_numbered(RunContext& ctx, const char* text, size_t size) {
+    FdWriter& out = *ctx.run.out;
+    if (ctx.options.number_lines) {
+        char prefix[24];
+        out.write(prefix, format_line_number(ctx.listing.line_number, prefix));
+        ++ctx.listing.line_number;
+    }
+    out.write(text, size);
+    out.put('\n');
+}
+
+// Part one of printing a line: brace, comment and string tracking.
+int track_line(RunContext& ctx, const std::string& line) {
+    ListingState& ls = ctx.listing;
+    int function_ended = 0;
+    size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (ls.list_in_comment) {
+            i = skip_comment(line, i, ls.list_in_comment);
+            continue;  // on from the '/' after the '*', or the walk ends
+        }
+        if (ls.list_in_string) {
+            i = skip_string(line, i, ls.list_in_string);
+            continue;
+        }
+        switch (line[i]) {
+        case '"':
+            ls.list_in_string = 1;
+            break;
+        case '\'':
+            ++i;  // every single quote skips the character after it
+            break;
+        case '/':
+            if (i + 1 < n && line[i + 1] == '*') {
+                ls.list_in_comment = 1;
+                ++i;
+            }
+            break;
+        case '{':
+            ++ls.brace_depth;
+            break;
+        case '}':
+            if (--ls.brace_depth == 0) {
+                if (i + 1 < n && line[i + 1] == ';') ++i;
+                else if (ctx.options.extra_lines) function_ended = 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return function_ended;
+}
+
+}  // namespace
+
+size_t skip_comment(const std::string& line, size_t pos, int& in_comment) {
+    size_t n = line.size();
+    for (; pos < n; ++pos) {
+        if (line[pos] == '*' && pos + 1 < n && line[pos + 1] == '/') {
+            in_comment = 0;
+            return pos;
+        }
+    }
+    return n;
+}
+
+size_t skip_string(const std::string& line, size_t pos, int& in_string) {
+    size_t n = line.size();
+    for (; pos < n; ++pos) {
+        char c = line[pos];
+        if (c == '\\') {
+            if (pos + 1 >= n) return n;  // the string goes on into the next line
+            ++pos;
+        } else if (c == '"') {
+            in_string = 0;
+            return pos;
+        }
+    }
+    return n;
+}
+
+std::string& trim_line(std::string& line) {
+    for (size_t i = line.size(); i > 0 && is_control(static_cast<unsigned char>(line[i - 1])); --i)
+        if (line[i - 1] == '\n') line.resize(i - 1);
+    size_t end = line.size();
+    while (end > 0 && is_white(static_cast<unsigned char>(line[end - 1]))) --end;
+    line.resize(end);
+    return line;
+}
+
+std::string& expand_tabs(const std::string& line, std::string& out) {
+    out.clear();
+    for (char c : line) {
+        if (c == '\t') {
+            // up to and including the next column that is 2 modulo 3
+            size_t col = out.size();
+            size_t stop = col + (2 - col % 3);
+            out.append(stop - col + 1, ' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string take_piece(RunContext& ctx, const std::string& text, long start, long end) {
+    if (end < start) fail_page_width(ctx);
+    size_t s = static_cast<size_t>(start);
+    if (s >= text.size()) return std::string();
+    return text.substr(s, static_cast<size_t>(end - start));
+}
+
+int print_source_line(RunContext& ctx, const std::string& line) {
+    int function_ended = track_line(ctx, line);
+
+    const std::string& e = expand_tabs(line, ctx.listing.expanded);
+    long L = static_cast<long>(e.size());
+    long W = ctx.options.page_width;
+    long P = 0;
+    if (ctx.options.number_lines) {
+        char prefix[24];
+        P = static_cast<long>(format_line_number(ctx.listing.line_number, prefix));
+    }
+
+    if (L + P <= W) {
+        write_numbered(ctx, e.data(), e.size());
+        return function_ended;
+    }
+
+    bool at_blank;
+    std::string piece = take_piece(ctx, e, 0, W - P);
+    size_t b = break_point(piece, at_blank);
+    write_numbered(ctx, piece.data(), b);
+    long s = static_cast<long>(b) + (at_blank ? 1 : 0);
+
+    FdWriter& out = *ctx.run.out;
+    while (s < L) {
+        if (W - 8 == 0) fail_page_width(ctx);  // a piece of width 0 would never end
+        piece = take_piece(ctx, e, s, s + W - 8);
+        if ((L - s) + 8 > W) {
+            b = break_point(piece, at_blank);
+        } else {
+            b = piece.size();
+            at_blank = false;
+        }
+        out.write("C       ");
+        out.write(piece.data(), b);
+        out.put('\n');
+        if (++ctx.run.line_count > ctx.run.page_limit) begin_page(ctx);
+        s += static_cast<long>(b) + (at_blank ? 1 : 0);
+    }
+    return function_ended;
+}
+
+void list_file(RunContext& ctx) {
+    ListingOptions& o = ctx.options;
+    RunState& run = ctx.run;
+    ListingState& ls = ctx.listing;
+
+    if (o.use_sections) {
+        o.page_number = 1;
+        run.line_count = 0;
+    }
+    eject_page(ctx);
+    begin_page(ctx);
+    add_module_entry(ctx);
+    if (o.number_lines) ls.line_number = 1;
+    ls.list_in_comment = 0;
+    ls.list_in_string = 0;
+    ls.brace_depth = 0;
+    ls.after_function = 0;
+    reset_call_scanner(ctx);
+
+    std::string line;
+    while (run.in->read_piece(line, max_line)) {
+        // A line is a terminated string: a zero byte ends it.
+        size_t nul = line.find('\0');
+        if (nul != std::string::npos) line.resize(nul);
+        trim_line(line);
+        if (ls.after_function) separate_function(ctx);
+        if (run.line_count + 1 > run.page_limit) begin_page(ctx);
+        if (ls.brace_depth == 0 && detect_definition(ctx, line)) {
+            add_toc_entry(ctx);
+        } else {
+            scan_line_for_calls(ctx, line);
+        }
+        ls.after_function = print_source_line(ctx, line);
+        run.line_count += 1;
+    }
+    if (o.use_sections) o.section_number += 1;
+}
+
+}  // namespace zeb

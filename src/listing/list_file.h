@@ -1,0 +1,28 @@
+// The listing of one source file: reading, trimming, tab expansion, the
+// brace/comment/string tracking and the wrapping of wide lines.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+struct RunContext;
+
+constexpr size_t max_line = 255;
+
+void list_file(RunContext& ctx);
+
+std::string& trim_line(std::string& line);
+// Expands tabs into out (stops every 3 columns); returns out.
+std::string& expand_tabs(const std::string& line, std::string& out);
+// Characters start..end-1 of text (fewer when the text ends first). An end
+// before start cannot happen with a sound page width: the run ends with 255.
+std::string take_piece(RunContext& ctx, const std::string& text, long start, long end);
+int print_source_line(RunContext& ctx, const std::string& line);
+
+// Both return a position in line: the '*' of the closing "*/" (or the closing
+// double quote), with the flag cleared, or line.size() with the flag unchanged.
+size_t skip_comment(const std::string& line, size_t pos, int& in_comment);
+size_t skip_string(const std::string& line, size_t pos, int& in_string);
+
+}  // namespace zeb

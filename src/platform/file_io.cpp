@@ -1,0 +1,139 @@
+#include "platform/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zeb {
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+FdWriter::FdWriter(int fd, Sink sink, size_t buffer_size)
+    : fd_(fd), sink_(sink), buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+
+FdWriter::~FdWriter() = default;
+
+void FdWriter::write_slow(const char* data, size_t size) {
+    flush();
+    if (size >= capacity_) {
+        if (!write_all(fd_, data, size)) throw WriteFailure{sink_};
+        return;
+    }
+    std::memcpy(buffer_.get(), data, size);
+    used_ = size;
+}
+
+void FdWriter::repeat(char c, int count) {
+    while (count-- > 0) put(c);
+}
+
+void FdWriter::write_int(long value) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                : static_cast<unsigned long>(value);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0) *--p = '-';
+    write(p, static_cast<size_t>(end - p));
+}
+
+void FdWriter::flush() {
+    if (used_ == 0) return;
+    size_t n = used_;
+    used_ = 0;
+    if (!write_all(fd_, buffer_.get(), n)) throw WriteFailure{sink_};
+}
+
+void FdWriter::close() {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    size_t n = used_;
+    used_ = 0;
+    bool ok = n == 0 || write_all(fd, buffer_.get(), n);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) throw WriteFailure{sink_};
+}
+
+int open_for_reading(const std::string& name) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void close_fd(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+LineReader::LineReader(int fd, size_t buffer_size)
+    : fd_(fd), buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+
+bool LineReader::fill() {
+    if (done_) return false;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            done_ = true;  // a read error ends the input like end of file
+            return false;
+        }
+        pos_ = 0;
+        end_ = static_cast<size_t>(n);
+        return true;
+    }
+}
+
+bool LineReader::read_piece(std::string& piece, size_t max) {
+    piece.clear();
+    for (;;) {
+        if (pos_ == end_ && !fill()) return !piece.empty();
+        size_t want = max - piece.size();
+        size_t avail = end_ - pos_;
+        size_t take = avail < want ? avail : want;
+        const char* start = buffer_.get() + pos_;
+        const void* nl = std::memchr(start, '\n', take);
+        if (nl != nullptr) {
+            size_t len = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+            piece.append(start, len);
+            pos_ += len;
+            return true;
+        }
+        piece.append(start, take);
+        pos_ += take;
+        if (piece.size() == max) {
+            if (pos_ == end_ && !fill()) return true;
+            if (buffer_[pos_] == '\n') {
+                piece.push_back('\n');
+                ++pos_;
+            }
+            return true;
+        }
+    }
+}
+
+}  // namespace zeb

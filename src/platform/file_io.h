@@ -1,0 +1,84 @@
+// File services: buffered writing to a descriptor and reading lines in pieces.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+// What a writer writes to, so that a failed write can be reported for what it is.
+enum class Sink { spool, standard_output };
+
+// Thrown when a write to a descriptor fails.
+struct WriteFailure {
+    Sink sink;
+};
+
+// Writes everything or fails; retries short writes and EINTR.
+bool write_all(int fd, const char* data, size_t size);
+
+class FdWriter {
+public:
+    FdWriter(int fd, Sink sink, size_t buffer_size = 64 * 1024);
+    ~FdWriter();
+    FdWriter(const FdWriter&) = delete;
+    FdWriter& operator=(const FdWriter&) = delete;
+
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    void write(const char* data, size_t size) {
+        if (size <= capacity_ - used_) {
+            std::char_traits<char>::copy(buffer_.get() + used_, data, size);
+            used_ += size;
+        } else {
+            write_slow(data, size);
+        }
+    }
+    void put(char c) {
+        if (used_ == capacity_) flush();
+        buffer_[used_++] = c;
+    }
+    void repeat(char c, int count);
+    void write_int(long value);
+    void flush();
+    // Flushes and closes the descriptor; throws on a failed flush.
+    void close();
+    int fd() const { return fd_; }
+    Sink sink() const { return sink_; }
+
+private:
+    void write_slow(const char* data, size_t size);
+    int fd_;
+    Sink sink_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_;
+    size_t used_ = 0;
+};
+
+// Opens a file for reading; -1 when it cannot be opened or is a directory.
+int open_for_reading(const std::string& name);
+void close_fd(int fd);
+
+// Reads a descriptor in pieces the way a line-oriented C stream does: a piece
+// ends after a newline or after max characters. A newline that directly
+// follows a full piece belongs to that piece, so a line of exactly max
+// characters is one piece and not two.
+class LineReader {
+public:
+    LineReader(int fd, size_t buffer_size);
+    // False at end of input or on a read error.
+    bool read_piece(std::string& piece, size_t max);
+    int fd() const { return fd_; }
+
+private:
+    bool fill();
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace zeb

@@ -1,0 +1,47 @@
+// The small interface to the system that the rest of the program uses for
+// everything a test may want to replace: free space, file look-ups, the
+// directory search, the console, the break signal and the clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeb {
+
+struct FoundFile {
+    std::string name;
+    uint64_t size = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Bytes available to the user on the file system of the current directory.
+    virtual uint64_t free_space() = 0;
+    // Size of a regular file (symlinks followed); none for anything else.
+    virtual std::optional<uint64_t> regular_file_size(const std::string& name) = 0;
+    // The regular files matching a wildcard pattern, sorted by name.
+    virtual std::vector<FoundFile> find_files(const std::string& pattern) = 0;
+    // One key from the console, echoed; -1 when no key can be read.
+    virtual int read_key() = 0;
+    // Blanks the console the error stream shows on, leaving the cursor.
+    virtual void clear_screen(int stderr_fd) = 0;
+    // The time of the run, 24 characters: "Tue Jan 01 00:00:00 1970".
+    virtual std::string timestamp() = 0;
+    // Routes the break signals to the break routine (message, spool removal,
+    // exit) for the rest of the process; ignores SIGPIPE.
+    virtual void attach_break() = 0;
+    // Creates a fresh spool file from a template ending in "XXXXXX" plus a
+    // suffix of suffix_len characters; fills in the name, returns the fd or -1.
+    // The break routine removes it from then on.
+    virtual int create_spool(std::string& name_template, int suffix_len) = 0;
+    // Removes the spool file and tells the break routine it is gone.
+    virtual void remove_spool(const std::string& name) = 0;
+    // The largest block the heap will still give, as far as it matters here.
+    virtual size_t largest_heap_block() = 0;
+};
+
+}  // namespace zeb

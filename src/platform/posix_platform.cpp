@@ -1,0 +1,176 @@
+#include "platform/posix_platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/file_io.h"
+
+namespace zeb {
+
+namespace {
+
+// What the break routine needs, kept where a signal handler may read it.
+char break_spool_path[PATH_MAX];
+volatile sig_atomic_t break_spool_set = 0;
+volatile sig_atomic_t break_spool_fd = -1;
+
+extern "C" void on_break(int sig) {
+    static const char message[] = "Control-Break hit.  Program aborting ...\n";
+    ssize_t ignored = ::write(2, message, sizeof message - 1);
+    (void)ignored;
+    if (break_spool_set) {
+        if (break_spool_fd >= 0) ::close(break_spool_fd);
+        ::unlink(break_spool_path);
+    }
+    _exit(128 + sig);
+}
+
+class SignalBlock {
+public:
+    SignalBlock() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGHUP);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+uint64_t PosixPlatform::free_space() {
+    struct statvfs vfs;
+    if (::statvfs(".", &vfs) != 0) return 0;
+    return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+}
+
+std::optional<uint64_t> PosixPlatform::regular_file_size(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::vector<FoundFile> PosixPlatform::find_files(const std::string& pattern) {
+    std::vector<FoundFile> found;
+    glob_t g;
+    if (::glob(pattern.c_str(), 0, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc; ++i) {
+            if (auto size = regular_file_size(g.gl_pathv[i]))
+                found.push_back(FoundFile{g.gl_pathv[i], *size});
+        }
+    }
+    ::globfree(&g);
+    return found;
+}
+
+int PosixPlatform::read_key() {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct termios saved;
+    bool is_tty = ::tcgetattr(fd, &saved) == 0;
+    if (is_tty) {
+        struct termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
+        raw.c_lflag |= ECHO;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    unsigned char c = 0;
+    ssize_t n;
+    do {
+        n = ::read(fd, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    if (is_tty) ::tcsetattr(fd, TCSANOW, &saved);
+    ::close(fd);
+    return n == 1 ? c : -1;
+}
+
+void PosixPlatform::clear_screen(int stderr_fd) {
+    if (::isatty(stderr_fd)) write_all(stderr_fd, "\x1b[2J", 4);
+}
+
+std::string format_timestamp(const char* source_date_epoch, long long now) {
+    struct tm tm {};
+    bool pinned = false;
+    if (source_date_epoch != nullptr && *source_date_epoch != '\0') {
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(source_date_epoch, &end, 10);
+        if (errno == 0 && *end == '\0' && v >= 0) {
+            time_t t = static_cast<time_t>(v);
+            pinned = ::gmtime_r(&t, &tm) != nullptr;
+        }
+    }
+    if (!pinned) {
+        time_t t = static_cast<time_t>(now);
+        ::localtime_r(&t, &tm);
+    }
+    static const char days[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %s %02d %02d:%02d:%02d %d", days[tm.tm_wday % 7],
+                  months[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  tm.tm_year + 1900);
+    return buf;
+}
+
+std::string PosixPlatform::timestamp() {
+    return format_timestamp(std::getenv("SOURCE_DATE_EPOCH"), static_cast<long long>(::time(nullptr)));
+}
+
+void PosixPlatform::attach_break() {
+    struct sigaction sa {};
+    sa.sa_handler = on_break;
+    sigfillset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+int PosixPlatform::create_spool(std::string& name_template, int suffix_len) {
+    if (name_template.size() >= sizeof break_spool_path) return -1;
+    SignalBlock block;  // no break between creating the file and noting it
+    std::strcpy(break_spool_path, name_template.c_str());
+    int fd = ::mkstemps(break_spool_path, suffix_len);
+    if (fd < 0) return -1;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    name_template = break_spool_path;
+    break_spool_fd = fd;
+    break_spool_set = 1;
+    return fd;
+}
+
+void PosixPlatform::remove_spool(const std::string& name) {
+    SignalBlock block;
+    ::unlink(name.c_str());
+    break_spool_set = 0;
+    break_spool_fd = -1;
+}
+
+size_t PosixPlatform::largest_heap_block() {
+    // A virtual-memory heap can always give a 32767-byte block; an actual
+    // failure shows when the buffer is allocated.
+    return SIZE_MAX;
+}
+
+}  // namespace zeb

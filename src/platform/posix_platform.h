@@ -1,0 +1,26 @@
+// The platform on POSIX systems.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace zeb {
+
+class PosixPlatform : public Platform {
+public:
+    uint64_t free_space() override;
+    std::optional<uint64_t> regular_file_size(const std::string& name) override;
+    std::vector<FoundFile> find_files(const std::string& pattern) override;
+    int read_key() override;
+    void clear_screen(int stderr_fd) override;
+    std::string timestamp() override;
+    void attach_break() override;
+    int create_spool(std::string& name_template, int suffix_len) override;
+    void remove_spool(const std::string& name) override;
+    size_t largest_heap_block() override;
+};
+
+// The run's time: SOURCE_DATE_EPOCH in UTC when it holds a number of seconds,
+// else the local time now; in the fixed 24-character form.
+std::string format_timestamp(const char* source_date_epoch, long long now);
+
+}  // namespace zeb

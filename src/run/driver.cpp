@@ -1,0 +1,141 @@
+#include "run/driver.h"
+
+#include <new>
+
+#include "analysis/toc.h"
+#include "listing/list_file.h"
+#include "listing/page.h"
+#include "listing/profiles.h"
+#include "platform/file_io.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+#include "run/spool.h"
+#include "run/switches.h"
+#include "xref/linking.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr size_t max_input_buffer = 32767;
+constexpr size_t default_input_buffer = 4096;
+
+void start_run(RunContext& ctx, const std::vector<std::string>& args) {
+    ctx.platform.attach_break();
+    ctx.files.entries.clear();
+    ctx.options.strike_mode = 1;
+    ctx.options.printer_codes = 1;
+    ctx.run.header_line_count = 0;
+    ctx.options.extra_lines = 0;
+    ctx.scan.call_refs.clear();
+    ctx.toc.entries.clear();
+    ctx.toc.function_tree = nullptr;
+    ctx.xref.module_uses.fill(nullptr);
+    ctx.xref.module_used_by.fill(nullptr);
+    ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
+    ctx.run.run_timestamp = ctx.platform.timestamp();
+}
+
+// A named file gets a buffer as large as the heap allows, up to 32767 bytes.
+std::unique_ptr<LineReader> make_reader(RunContext& ctx, int fd) {
+    size_t size = ctx.platform.largest_heap_block();
+    if (size > max_input_buffer) size = max_input_buffer;
+    ctx.run.input_buffer_size = size;
+    if (size > 0) {
+        try {
+            return std::make_unique<LineReader>(fd, size);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    report(ctx, "Input Buffer failed to allocate.\n");
+    return std::make_unique<LineReader>(fd, default_input_buffer);
+}
+
+void list_all_files(RunContext& ctx) {
+    RunState& run = ctx.run;
+    int count = ctx.files.file_count();
+    for (int i = 0; i < count; ++i) {
+        const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
+        std::unique_ptr<LineReader> reader;
+        int fd = -1;
+        if (entry.is_stdin) {
+            run.page_title = "Standard Input";
+            report(ctx, "Accepting Input from STDIN, ^Z to END\n");
+            reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
+        } else {
+            run.page_title = entry.name;
+            fd = open_for_reading(entry.name);
+            if (fd < 0) {
+                report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
+                                   entry.name.c_str()));
+                continue;
+            }
+            report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                               entry.name.c_str()));
+            reader = make_reader(ctx, fd);
+        }
+        run.current_function.reset();
+        run.file_index = i;
+        run.in = reader.get();
+        list_file(ctx);
+        run.in = nullptr;
+        if (!entry.is_stdin) {
+            close_fd(fd);
+            report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                               ctx.toc.toc_count(), ctx.scan.ref_count()));
+        }
+    }
+}
+
+void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
+    start_run(ctx, args);
+    if (args.size() < 2) show_usage(ctx);
+    ctx.platform.clear_screen(ctx.stderr_fd);
+    report(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                "Version 3.4  May 1990\n\n");
+    handle_arguments(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
+    ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
+    open_spool(ctx);
+    select_profile(ctx);
+
+    list_all_files(ctx);
+
+    if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
+    close_spool(ctx);
+    report(ctx, "\n");
+    check_spool_space(ctx);
+    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1) print_toc(ctx);
+    run_cross_reference(ctx);
+    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1) copy_spool_to_output(ctx);
+    // Everything written through the stream must have arrived, with -t too.
+    ctx.standard_output().flush();
+    finish_run(ctx);
+}
+
+}  // namespace
+
+int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
+    int status = 1;
+    try {
+        try {
+            run_sections(ctx, args);
+        } catch (const std::bad_alloc&) {
+            fail_out_of_memory(ctx);
+        } catch (const WriteFailure& failure) {
+            const char* what = failure.sink == Sink::spool ? "%s: Can't write temp file!\n"
+                                                           : "%s: write error (1)\n";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            report(ctx, format(what, ctx.run.program_name.c_str()));
+#pragma GCC diagnostic pop
+            end_run(1);
+        }
+    } catch (const RunExit& exit) {
+        status = exit.status;
+    }
+    remove_spool(ctx);
+    return status;
+}
+
+}  // namespace zeb

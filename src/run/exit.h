@@ -1,0 +1,26 @@
+// Ending a run. Every "end the run with status N" throws RunExit; the driver
+// catches it, removes the spool file and returns the status, so clean-up
+// happens on every path and tests can see the status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+struct RunContext;
+
+struct RunExit {
+    int status;
+};
+
+[[noreturn]] void end_run(int status);
+
+// printf-style formatting into a string; text from the sources is always an
+// argument, never the format.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes to the error stream at once, as an unbuffered stream would.
+void report(RunContext& ctx, std::string_view text);
+
+}  // namespace zeb

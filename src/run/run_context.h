@@ -1,0 +1,186 @@
+// The state of one run. Every subsystem keeps its fields in one of the plain
+// structs below; a RunContext owns one of each and is passed by reference, so
+// a test can build as many independent runs as it likes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/platform.h"
+
+namespace zeb {
+
+// Settings changed by the command-line switches.
+struct ListingOptions {
+    int page_number = 1;
+    int section_number = 1;
+    int page_length = 60;
+    int page_width = 132;
+    int one_function_per_page = 0;
+    int number_lines = 0;
+    int sort_by_name = 1;
+    int printer_index = 2;
+    int use_sections = 0;
+    int printer_codes = 1;
+    int strike_mode = 1;
+    int extra_lines = 0;
+    int toc_mode = 0;  // 0 everything, 1 no listing (-t), -1 no table (-t-)
+};
+
+constexpr int max_files = 400;
+
+// One input: a file name, or standard input (known by the flag, never by text).
+struct FileEntry {
+    bool is_stdin = false;
+    std::string name;
+};
+
+struct FileList {
+    std::vector<FileEntry> entries;
+    int file_count() const { return static_cast<int>(entries.size()); }
+};
+
+const std::string& display_name(const FileEntry& entry);
+
+struct PrinterProfile;
+
+// The driver's run state, the page bookkeeping and the output stream.
+struct RunState {
+    std::string program_name = "zeb";
+    std::string run_timestamp;
+    LineReader* in = nullptr;
+    FdWriter* out = nullptr;
+    std::string page_title;
+    int file_index = 0;
+    std::optional<std::string> current_function;
+    int current_function_id = 0;
+    int page_limit = 0;
+    const PrinterProfile* profile = nullptr;
+    size_t input_buffer_size = 0;
+
+    // page layout
+    int line_count = 0;
+    std::string header_text;
+    int header_line_count = 0;
+
+    // spool file: none until open_spool
+    std::optional<std::string> spool_name;
+    std::unique_ptr<FdWriter> spool_out;
+};
+
+// Tracking state of the listing of one file.
+struct ListingState {
+    int brace_depth = 0;
+    int list_in_comment = 0;
+    int list_in_string = 0;
+    int after_function = 0;
+    int line_number = 1;
+    std::string expanded;  // reused buffer of expand_tabs
+};
+
+// Function definitions and the table of contents.
+struct XrefNode {
+    XrefNode* next = nullptr;
+    int value = 0;
+};
+
+struct FunctionInfo {
+    std::string name;
+    int file_index = 0;
+    int id = 0;
+    XrefNode* calls = nullptr;
+    XrefNode* called_by = nullptr;
+};
+
+struct FunctionNode {
+    FunctionInfo* info = nullptr;
+    FunctionNode* left = nullptr;
+    FunctionNode* right = nullptr;
+};
+
+struct TocEntry {
+    std::string text;
+    int page = 0;
+    int function_id = 0;
+};
+
+constexpr int max_toc_entries = 1024;
+
+struct TocState {
+    std::string definition_text;
+    std::vector<TocEntry> entries;  // toc_count() in use, at most 1024
+    int toc_count() const { return static_cast<int>(entries.size()); }
+    FunctionNode* function_tree = nullptr;
+    int function_id_count = 0;
+};
+
+// Call references recorded while listing.
+struct CallRef {
+    int file_index = 0;
+    int caller_id = 0;
+    std::string callee;
+};
+
+constexpr int max_call_refs = 6143;
+
+struct ScanState {
+    std::vector<CallRef> call_refs;
+    int ref_count() const { return static_cast<int>(call_refs.size()); }
+    int scan_in_comment = 0;
+    int scan_in_string = 0;
+};
+
+// Module relations built by the cross-reference linking.
+struct XrefState {
+    std::array<XrefNode*, max_files> module_uses{};
+    std::array<XrefNode*, max_files> module_used_by{};
+};
+
+// Owns every record of a run that is never freed before its end: tree nodes,
+// function records and relation-list elements.
+class Arena {
+public:
+    template <class T>
+    T* make() {
+        items_.push_back(std::make_unique<Holder<T>>());
+        return &static_cast<Holder<T>*>(items_.back().get())->value;
+    }
+
+private:
+    struct Base {
+        virtual ~Base() = default;
+    };
+    template <class T>
+    struct Holder : Base {
+        T value{};
+    };
+    std::vector<std::unique_ptr<Base>> items_;
+};
+
+struct RunContext {
+    explicit RunContext(Platform& p) : platform(p) {}
+
+    Platform& platform;
+    int stdin_fd = 0;
+    int stdout_fd = 1;
+    int stderr_fd = 2;
+
+    ListingOptions options;
+    FileList files;
+    RunState run;
+    ListingState listing;
+    TocState toc;
+    ScanState scan;
+    XrefState xref;
+    Arena arena;
+
+    std::unique_ptr<FdWriter> std_out;  // standard output, made on first use
+    FdWriter& standard_output();
+};
+
+}  // namespace zeb

@@ -1,0 +1,126 @@
+#include "run/spool.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "listing/profiles.h"
+#include "platform/file_io.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+const char wildcard_space_message[] =
+    "Insufficient Disk Space!\nMinimum of %lu bytes needed.\n\nYou Have %lu bytes free\n";
+const char response_space_message[] =
+    "Insufficient Disk Space!\nMinimum of %lu bytes needed.                      \n"
+    "You Have %lu bytes free\n";
+
+namespace {
+
+constexpr size_t copy_block = 64 * 1024;
+
+std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
+#pragma GCC diagnostic pop
+}
+
+}  // namespace
+
+void open_spool(RunContext& ctx) {
+    std::string name = "ZEB$XXXXXX.TMP";
+    int fd = ctx.platform.create_spool(name, 4);
+    if (fd < 0) {
+        report(ctx, format("%s: Can't open temp file!\n", ctx.run.program_name.c_str()));
+        end_run(1);
+    }
+    ctx.run.spool_name = name;
+    ctx.run.spool_out = std::make_unique<FdWriter>(fd, Sink::spool);
+    ctx.run.out = ctx.run.spool_out.get();
+}
+
+void close_spool(RunContext& ctx) {
+    if (ctx.run.spool_out) ctx.run.spool_out->close();
+}
+
+uint64_t free_space(RunContext& ctx) { return ctx.platform.free_space(); }
+
+void check_input_space(RunContext& ctx, uint64_t total, const char* message) {
+    uint64_t needed = 2 * total;
+    uint64_t free = free_space(ctx);
+    if (needed < free) return;
+    report(ctx, space_message(message, needed, free));
+    end_run(1);
+}
+
+void check_spool_space(RunContext& ctx) {
+    uint64_t free = free_space(ctx);
+    uint64_t size = ctx.platform.regular_file_size(*ctx.run.spool_name).value_or(0);
+    if (size < free) return;
+    report(ctx, format("Insufficient Disk Space!\n                   \nMinimum of %lu bytes "
+                       "needed.                   \n%lu bytes are available\n"
+                       "                   \nDo You wish to continue? (Y/N)",
+                       static_cast<unsigned long>(size), static_cast<unsigned long>(free)));
+    for (;;) {
+        int key = ctx.platform.read_key();
+        if (key < 0) {
+            // No one can answer: never hang, and never pass an unwritten
+            // document off as a success.
+            report(ctx, "\n");
+            end_run(1);
+        }
+        if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+        if (key == 'N') finish_run(ctx);
+        if (key == 'Y') break;
+    }
+    report(ctx, "\n\n");
+}
+
+void copy_spool_to_output(RunContext& ctx) {
+    int fd = open_for_reading(*ctx.run.spool_name);
+    if (fd < 0) {
+        report(ctx, format("%s: can't open temp file\n", ctx.run.program_name.c_str()));
+        end_run(1);
+    }
+    emit_reset(ctx);
+    ctx.run.out->flush();
+    std::unique_ptr<char[]> block(new char[copy_block]);
+    for (;;) {
+        ssize_t n = ::read(fd, block.get(), copy_block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // a failed read stops the copy; nothing unread is written
+        if (!write_all(ctx.stdout_fd, block.get(), static_cast<size_t>(n))) {
+            close_fd(fd);
+            throw WriteFailure{Sink::standard_output};
+        }
+    }
+    close_fd(fd);
+}
+
+void remove_spool(RunContext& ctx) {
+    if (ctx.run.spool_out && ctx.run.spool_out->fd() >= 0) {
+        close_fd(ctx.run.spool_out->fd());
+    }
+    ctx.run.spool_out.reset();
+    if (ctx.run.spool_name) {
+        ctx.platform.remove_spool(*ctx.run.spool_name);
+        ctx.run.spool_name.reset();
+    }
+}
+
+void finish_run(RunContext& ctx) {
+    remove_spool(ctx);
+    end_run(0);
+}
+
+void fail_out_of_memory(RunContext& ctx) {
+    report(ctx, "\nMemory Allocation Error\n");
+    remove_spool(ctx);
+    end_run(1);
+}
+
+}  // namespace zeb

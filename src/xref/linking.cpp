@@ -1,0 +1,86 @@
+#include "xref/linking.h"
+
+#include <vector>
+
+#include "run/exit.h"
+#include "run/run_context.h"
+#include "xref/maps.h"
+
+namespace zeb {
+
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Pre-order walk (node, left subtree, right subtree); the first match wins.
+// An explicit stack keeps a deep tree from exhausting the call stack.
+template <class Match>
+FunctionInfo* find_first(FunctionNode* root, Match match) {
+    std::vector<FunctionNode*> stack;
+    if (root) stack.push_back(root);
+    while (!stack.empty()) {
+        FunctionNode* node = stack.back();
+        stack.pop_back();
+        if (match(*node->info)) return node->info;
+        if (node->right) stack.push_back(node->right);
+        if (node->left) stack.push_back(node->left);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FunctionInfo* find_function_by_name(RunContext& ctx, const std::string& name) {
+    return find_first(ctx.toc.function_tree,
+                      [&](const FunctionInfo& f) { return same_ignoring_case(f.name, name); });
+}
+
+FunctionInfo* find_function_by_id(RunContext& ctx, int id) {
+    return find_first(ctx.toc.function_tree, [&](const FunctionInfo& f) { return f.id == id; });
+}
+
+void add_unique(RunContext& ctx, XrefNode*& list, int value) {
+    XrefNode** link = &list;
+    while (*link != nullptr) {
+        if ((*link)->value == value) return;
+        link = &(*link)->next;
+    }
+    XrefNode* node = ctx.arena.make<XrefNode>();
+    node->value = value;
+    *link = node;
+}
+
+void link_calls(RunContext& ctx) {
+    for (const CallRef& r : ctx.scan.call_refs) {
+        FunctionInfo* f = find_function_by_name(ctx, r.callee);
+        if (f == nullptr) continue;
+        int c = f->id;
+        int m = f->file_index;
+        FunctionInfo* g = find_function_by_id(ctx, r.caller_id);
+        if (g != nullptr) add_unique(ctx, g->calls, c);
+        add_unique(ctx, f->called_by, r.caller_id);
+        add_unique(ctx, ctx.xref.module_uses[static_cast<size_t>(r.file_index)], m);
+        add_unique(ctx, ctx.xref.module_used_by[static_cast<size_t>(m)], r.file_index);
+    }
+}
+
+void run_cross_reference(RunContext& ctx) {
+    ctx.options.page_number = -1;
+    ctx.run.line_count = 0;
+    ctx.run.out = &ctx.standard_output();
+    report(ctx, "\n\n\tLinking Cross References.....\n\n");
+    link_calls(ctx);
+    print_maps(ctx);
+}
+
+}  // namespace zeb
