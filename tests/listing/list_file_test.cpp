@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "listing/list_file.h"
+#include "listing/listing_fixture.h"
+#include "run/exit.h"
+
+using zebtest::OutputFixture;
+
+namespace {
+
+TEST(TrimLine, CutsTheNewlineAndTrailingWhiteSpaceOnly) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"abc\n", "abc"},
+        {"abc  \t \n", "abc"},
+        {"abc\r\n", "abc"},
+        {"\f\n", ""},
+        {"\n", ""},
+        {"", ""},
+        {"  lead", "  lead"},
+        {"x\x1a\n", "x\x1a"},         // a control character that is not white space stays
+        {"x \x1a", "x \x1a"},
+        {"x\xa0\n", "x\xa0"},         // high bytes are neither control nor white space
+        {"abc", "abc"},
+        {"a\v\f\r \t", "a"},
+    };
+    for (auto& c : cases) {
+        std::string s = c.in;
+        EXPECT_EQ(zeb::trim_line(s), c.out) << "input: " << c.in;
+    }
+}
+
+TEST(ExpandTabs, StopsEveryThreeColumns) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"\tx", "   x"},
+        {"a\tx", "a  x"},
+        {"ab\tx", "ab x"},
+        {"abc\tx", "abc   x"},
+        {"\t\tx", "      x"},
+        {"none", "none"},
+        {"", ""},
+    };
+    std::string out;
+    for (auto& c : cases) EXPECT_EQ(zeb::expand_tabs(c.in, out), c.out) << c.in;
+}
+
+TEST(ExpandTabs, GoesOnPastTheOldRulerAndPastTheLineLength) {
+    std::string line(149, 'a');
+    line += '\t';  // at column 149: a stop at 149 itself, one blank
+    line += 'b';
+    line += '\t';  // at column 151: up to 152
+    line += 'c';
+    std::string out;
+    zeb::expand_tabs(line, out);
+    EXPECT_EQ(out, std::string(149, 'a') + " b  c");
+
+    std::string tabs(100, '\t');
+    EXPECT_EQ(zeb::expand_tabs(tabs, out).size(), 300u);
+}
+
+TEST(SkipComment, FindsTheCloseOrTheEnd) {
+    int flag = 1;
+    EXPECT_EQ(zeb::skip_comment("ab */ cd", 0, flag), 3u);
+    EXPECT_EQ(flag, 0);
+    flag = 1;
+    EXPECT_EQ(zeb::skip_comment("no close *", 0, flag), 10u);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(zeb::skip_comment("*/", 1, flag), 2u);  // from the '/', no close
+    EXPECT_EQ(flag, 1);
+}
+
+TEST(SkipString, HonoursBackslashes) {
+    int flag = 1;
+    EXPECT_EQ(zeb::skip_string(R"(a\"b" x)", 0, flag), 4u);
+    EXPECT_EQ(flag, 0);
+    flag = 1;
+    EXPECT_EQ(zeb::skip_string(R"(abc\)", 0, flag), 4u);  // goes on into the next line
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(zeb::skip_string(R"(\\")", 0, flag), 2u);
+    EXPECT_EQ(flag, 0);
+}
+
+class PrintLine : public ::testing::Test, public OutputFixture {};
+
+TEST_F(PrintLine, TracksBracesOutsideCommentsStringsAndCharacters) {
+    struct Case {
+        std::string line;
+        int depth;
+    } cases[] = {
+        {"{", 1},
+        {"{ '{' }", 0},
+        {"'}'{", 0},          // a brace right after the closing quote is skipped
+        {"'}' {", 1},
+        {"'a'}", 0},          // ... so this one is not counted either
+        {"\"{\" {", 1},
+        {"\"\\\"{\" }", -1},  // an escaped quote does not end the string
+        {"/* { */ {", 1},
+        {"// {", 1},          // a line comment is not a comment here
+    };
+    for (auto& c : cases) {
+        ctx.listing = {};
+        zeb::print_source_line(ctx, c.line);
+        EXPECT_EQ(ctx.listing.brace_depth, c.depth) << c.line;
+        EXPECT_EQ(ctx.listing.list_in_comment, 0) << c.line;
+        EXPECT_EQ(ctx.listing.list_in_string, 0) << c.line;
+    }
+}
+
+TEST_F(PrintLine, CarriesCommentsAndStringsToTheNextLine) {
+    zeb::print_source_line(ctx, "x /* open {");
+    EXPECT_EQ(ctx.listing.list_in_comment, 1);
+    zeb::print_source_line(ctx, "still } */ {");
+    EXPECT_EQ(ctx.listing.list_in_comment, 0);
+    EXPECT_EQ(ctx.listing.brace_depth, 1);
+    zeb::print_source_line(ctx, "s = \"abc\\");
+    EXPECT_EQ(ctx.listing.list_in_string, 1);
+    zeb::print_source_line(ctx, "def { \" }");
+    EXPECT_EQ(ctx.listing.list_in_string, 0);
+    EXPECT_EQ(ctx.listing.brace_depth, 0);
+}
+
+TEST_F(PrintLine, FunctionEndsOnlyWithExtraLinesAndNotBeforeASemicolon) {
+    ctx.options.extra_lines = 1;
+    ctx.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx, "};"), 0);
+    ctx.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx, "} ;"), 1);
+    ctx.listing.brace_depth = 2;
+    EXPECT_EQ(zeb::print_source_line(ctx, "}"), 0);
+    ctx.options.extra_lines = 0;
+    ctx.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx, "}"), 0);
+}
+
+TEST_F(PrintLine, FitsExactlyAndWrapsOneCharacterWider) {
+    ctx.options.page_width = 10;
+    zeb::print_source_line(ctx, "0123456789");
+    zeb::print_source_line(ctx, "0123456789A");
+    EXPECT_EQ(written(), "0123456789\n0123456789\nC       A\n");
+    EXPECT_EQ(ctx.run.line_count, 1);  // only the continuation line is counted here
+}
+
+TEST_F(PrintLine, BreaksAtTheLastBlankAndDropsIt) {
+    ctx.options.page_width = 12;
+    zeb::print_source_line(ctx, "aaa bbb ccc ddd eee fff");
+    // first piece "aaa bbb ccc " breaks at its last blank (11); then pieces
+    // of width 4: "ddd " -> "ddd", "eee " -> "eee", rest "fff" fits.
+    EXPECT_EQ(written(), "aaa bbb ccc\nC       ddd\nC       eee\nC       fff\n");
+}
+
+TEST_F(PrintLine, NumbersTheFirstLineOnly) {
+    ctx.options.page_width = 14;
+    ctx.options.number_lines = 1;
+    ctx.listing.line_number = 7;
+    zeb::print_source_line(ctx, "abcdefghij");
+    zeb::print_source_line(ctx, "x");
+    EXPECT_EQ(written(), "[   7]  abcdef\nC       ghij\n[   8]  x\n");
+    EXPECT_EQ(ctx.listing.line_number, 9);
+}
+
+TEST_F(PrintLine, ContinuationPageBreak) {
+    ctx.options.page_width = 9;
+    ctx.run.page_limit = 5;
+    ctx.run.line_count = 4;
+    ctx.options.page_number = 1;
+    ctx.run.page_title = "t.c";
+    zeb::print_source_line(ctx, "abcdefghijk");
+    // "abcdefghi", then "C       j" makes 5 (not > 5), "C       k" makes 6: new page
+    EXPECT_EQ(written(),
+              "abcdefghi\nC       j\nC       k\n\f\nt.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 2\n\n\n");
+    EXPECT_EQ(ctx.run.line_count, 3);
+    EXPECT_EQ(ctx.options.page_number, 2);
+}
+
+TEST_F(PrintLine, TooNarrowAPageEndsWith255) {
+    ctx.options.page_width = 5;
+    ctx.options.number_lines = 1;
+    try {
+        zeb::print_source_line(ctx, "abcdefgh");
+        FAIL();
+    } catch (const zeb::RunExit& e) {
+        EXPECT_EQ(e.status, 255);
+    }
+}
+
+TEST_F(PrintLine, WidthEightWithTextLeftEndsWith255) {
+    ctx.options.page_width = 8;
+    try {
+        zeb::print_source_line(ctx, "abcdefghij");
+        FAIL();
+    } catch (const zeb::RunExit& e) {
+        EXPECT_EQ(e.status, 255);
+    }
+}
+
+}  // namespace

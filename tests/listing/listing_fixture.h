@@ -1,0 +1,40 @@
+// A run context whose `out` is a temporary file, for testing print steps.
+#pragma once
+
+#include <memory>
+#include <unistd.h>
+
+#include "listing/profiles.h"
+#include "platform/file_io.h"
+#include "support/fake_platform.h"
+
+namespace zebtest {
+
+class OutputFixture {
+public:
+    OutputFixture() {
+        char name[] = "/tmp/zebtest-out-XXXXXX";
+        fd_ = mkstemp(name);
+        unlink(name);
+        writer_ = std::make_unique<zeb::FdWriter>(fd_, zeb::Sink::spool);
+        ctx.run.out = writer_.get();
+        ctx.run.profile = &zeb::profiles[2];
+        ctx.run.run_timestamp = "Thu Jan 01 00:00:00 1970";
+        ctx.run.page_limit = 56;
+        ctx.stderr_fd = fd_;  // messages are not under test here
+    }
+    ~OutputFixture() { close(fd_); }
+    std::string written() {
+        writer_->flush();
+        return read_fd_contents(fd_);
+    }
+
+    FakePlatform platform;
+    zeb::RunContext ctx{platform};
+
+private:
+    int fd_;
+    std::unique_ptr<zeb::FdWriter> writer_;
+};
+
+}  // namespace zebtest

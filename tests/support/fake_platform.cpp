@@ -1,0 +1,93 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "run/driver.h"
+
+namespace zebtest {
+
+namespace {
+int temp_fd() {
+    char name[] = "/tmp/zebtest-stream-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("mkstemp");
+    unlink(name);
+    return fd;
+}
+}  // namespace
+
+std::string read_fd_contents(int fd) {
+    std::string s;
+    char buf[65536];
+    off_t pos = 0;
+    for (;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, pos);
+        if (n <= 0) break;
+        s.append(buf, static_cast<size_t>(n));
+        pos += n;
+    }
+    return s;
+}
+
+InProcessRun::InProcessRun() {
+    char tmpl[] = "/tmp/zebtest-run-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp");
+    dir_ = tmpl;
+    old_cwd_ = std::filesystem::current_path().string();
+    if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir");
+    out_fd_ = temp_fd();
+    err_fd_ = temp_fd();
+    in_fd_ = temp_fd();
+    ctx.stdout_fd = out_fd_;
+    ctx.stderr_fd = err_fd_;
+    ctx.stdin_fd = in_fd_;
+}
+
+InProcessRun::~InProcessRun() {
+    if (chdir(old_cwd_.c_str()) != 0) {
+    }
+    close(out_fd_);
+    close(err_fd_);
+    close(in_fd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+int InProcessRun::run(const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), words.begin(), words.end());
+    return zeb::run_zeb(ctx, args);
+}
+
+std::string InProcessRun::out() {
+    if (ctx.std_out) ctx.std_out.reset();  // nothing unflushed is part of the output
+    return read_fd_contents(out_fd_);
+}
+std::string InProcessRun::err() { return read_fd_contents(err_fd_); }
+
+void InProcessRun::set_stdin(const std::string& data) {
+    if (pwrite(in_fd_, data.data(), data.size(), 0) != static_cast<ssize_t>(data.size()))
+        throw std::runtime_error("pwrite");
+    lseek(in_fd_, 0, SEEK_SET);
+}
+
+void InProcessRun::write_file(const std::string& name, const std::string& content) {
+    std::filesystem::path p = std::filesystem::path(dir_) / name;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+std::vector<std::string> InProcessRun::files_in_dir() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace zebtest

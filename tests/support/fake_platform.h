@@ -1,0 +1,65 @@
+// A platform for in-process tests: injected free space, keys and clock; files
+// and the spool are real, in whatever directory the test runs.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/posix_platform.h"
+#include "run/run_context.h"
+
+namespace zebtest {
+
+class FakePlatform : public zeb::PosixPlatform {
+public:
+    uint64_t free = 1ull << 40;
+    std::deque<int> keys;  // read_key pops from the front; -1 when empty
+    std::string now = "Thu Jan 01 00:00:00 1970";
+    size_t heap_block = 1 << 20;
+    int clears = 0;
+    int breaks_attached = 0;
+
+    uint64_t free_space() override { return free; }
+    int read_key() override {
+        if (keys.empty()) return -1;
+        int k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    void clear_screen(int) override { ++clears; }
+    std::string timestamp() override { return now; }
+    void attach_break() override { ++breaks_attached; }
+    size_t largest_heap_block() override { return heap_block; }
+};
+
+// A run context whose three standard streams are temporary files, in a fresh
+// temporary current directory (restored on destruction).
+class InProcessRun {
+public:
+    InProcessRun();
+    ~InProcessRun();
+    InProcessRun(const InProcessRun&) = delete;
+    InProcessRun& operator=(const InProcessRun&) = delete;
+
+    FakePlatform platform;
+    zeb::RunContext ctx{platform};
+
+    // Runs with argv[0] = "zeb" and the given words; returns the status.
+    int run(const std::vector<std::string>& words);
+    std::string out();
+    std::string err();
+    void set_stdin(const std::string& data);
+    void write_file(const std::string& name, const std::string& content);
+    std::vector<std::string> files_in_dir() const;
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::string old_cwd_;
+    int out_fd_ = -1, err_fd_ = -1, in_fd_ = -1;
+};
+
+// Writes everything the listing code sends to `out` into a string.
+std::string read_fd_contents(int fd);
+
+}  // namespace zebtest
