@@ -1,6 +1,7 @@
 #include "analysis/call_scanner.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "listing/list_file.h"
 #include "run/run_context.h"
@@ -22,21 +23,23 @@ const char keywords[39][10] = {
     "void     ", "volatile ", "while    ",
 };
 
-bool restarts_word(char c) {
-    switch (c) {
-    case '!': case '%': case '&': case ')': case '*': case '+': case ',':
-    case '-': case '.': case ':': case ';': case '<': case '=': case '>':
-    case '?': case '[': case ']': case '^': case '|':
-        return true;
-    default:
-        return false;
-    }
-}
+// What each character does to the word being collected.
+enum CharClass : unsigned char { keep, word_char, restart, special };
 
-bool word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == ' ';
-}
+struct ClassTable {
+    CharClass of[256];
+    ClassTable() {
+        for (auto& c : of) c = keep;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = word_char;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = word_char;
+        for (int c = '0'; c <= '9'; ++c) of[c] = word_char;
+        of[static_cast<unsigned char>('_')] = word_char;
+        of[static_cast<unsigned char>(' ')] = word_char;
+        for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|")) of[static_cast<unsigned char>(c)] = restart;
+        for (unsigned char c : {'"', '\'', '(', '/', '\t', '\n'}) of[c] = special;
+    }
+};
+const ClassTable classes;
 
 // The [begin, end) view of s without spaces at either end.
 void blank_trimmed(const char* s, size_t len, const char*& begin, size_t& n) {
@@ -70,6 +73,12 @@ int compare_keyword(const char* a, const char* b) {
 }
 
 bool is_keyword(const std::string& word) {
+    // Every keyword is a run of at most nine lower-case letters: anything else
+    // cannot be found by the search below.
+    size_t first = word.find_first_not_of(' ');
+    size_t last = word.find_last_not_of(' ');
+    if (first == std::string::npos || last - first >= 9 || word[first] < 'a' || word[first] > 'z')
+        return false;
     int lo = 0, hi = 38;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -90,16 +99,19 @@ void record_call(RunContext& ctx, std::string& word) {
     if (!ctx.run.current_function) return;
     size_t first = trim_blanks(word);
     if (first == word.size()) return;
+    if (ctx.scan.ref_count() >= max_call_refs) return;
     std::string name = word.substr(first);
     if (is_keyword(name)) return;
-    if (ctx.scan.ref_count() >= max_call_refs) return;
-    ctx.scan.call_refs.push_back(CallRef{ctx.run.file_index, ctx.run.current_function_id, name});
+    ctx.scan.call_refs.push_back(
+        CallRef{ctx.run.file_index, ctx.run.current_function_id, std::move(name)});
 }
 
 void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
-    std::string word;
+    const char* s = line.data();
+    char word[max_word];
+    size_t word_len = 0;
     for (size_t i = 0; i < n; ++i) {
         if (sc.scan_in_comment) {
             i = skip_comment(line, i, sc.scan_in_comment);
@@ -110,30 +122,45 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
             if (i >= n) return;
             continue;  // the closing quote is not looked at again
         }
-        char c = line[i];
-        if (restarts_word(c)) {
-            word.clear();
-        } else if (c == '"') {
-            sc.scan_in_string = 1;
-            i = skip_string(line, i + 1, sc.scan_in_string);
-            if (i >= n) return;
-        } else if (c == '\'') {
-            size_t j = line.find('\'', i + 1);
-            if (j == std::string::npos) return;
-            if (j + 1 < n && line[j + 1] == '\'') ++j;  // a quoted quote: '\''
-            i = j;
-        } else if (c == '(') {
-            record_call(ctx, word);
-            word.clear();
-        } else if (c == '/') {
-            if (i + 1 < n && line[i + 1] == '*') {
-                sc.scan_in_comment = 1;
-                ++i;
+        // Word characters and characters that leave the word alone are most of
+        // a line: take them in a tight loop.
+        CharClass cls;
+        while ((cls = classes.of[static_cast<unsigned char>(s[i])]) <= word_char) {
+            if (cls == word_char && word_len < max_word) word[word_len++] = s[i];  // the rest of a long run is dropped
+            if (++i == n) return;
+        }
+        char c = s[i];
+        switch (cls) {
+        case keep:
+        case word_char:
+            break;
+        case restart:
+            word_len = 0;
+            break;
+        case special:
+            if (c == '"') {
+                sc.scan_in_string = 1;
+                i = skip_string(line, i + 1, sc.scan_in_string);
+                if (i >= n) return;
+            } else if (c == '\'') {
+                const void* q = std::memchr(s + i + 1, '\'', n - i - 1);
+                if (q == nullptr) return;
+                size_t j = static_cast<size_t>(static_cast<const char*>(q) - s);
+                if (j + 1 < n && s[j + 1] == '\'') ++j;  // a quoted quote: '\''
+                i = j;
+            } else if (c == '(') {
+                std::string collected(word, word_len);
+                record_call(ctx, collected);
+                word_len = 0;
+            } else if (c == '/') {
+                if (i + 1 < n && s[i + 1] == '*') {
+                    sc.scan_in_comment = 1;
+                    ++i;
+                }
+            } else {  // tab or newline
+                word_len = 0;
             }
-        } else if (word_char(c)) {
-            if (word.size() < max_word) word.push_back(c);  // the rest of a long run is dropped
-        } else if (c == '\t' || c == '\n') {
-            word.clear();
+            break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -37,7 +38,13 @@ void FdWriter::write_slow(const char* data, size_t size) {
 }
 
 void FdWriter::repeat(char c, int count) {
-    while (count-- > 0) put(c);
+    while (count > 0) {
+        if (used_ == capacity_) flush();
+        size_t n = std::min(static_cast<size_t>(count), capacity_ - used_);
+        std::memset(buffer_.get() + used_, c, n);
+        used_ += n;
+        count -= static_cast<int>(n);
+    }
 }
 
 void FdWriter::write_int(long value) {

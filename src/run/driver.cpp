@@ -28,7 +28,9 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.run.header_line_count = 0;
     ctx.options.extra_lines = 0;
     ctx.scan.call_refs.clear();
+    ctx.scan.call_refs.reserve(max_call_refs);
     ctx.toc.entries.clear();
+    ctx.toc.entries.reserve(max_toc_entries);
     ctx.toc.function_tree = nullptr;
     ctx.xref.module_uses.fill(nullptr);
     ctx.xref.module_used_by.fill(nullptr);

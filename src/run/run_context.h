@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,24 +144,19 @@ struct XrefState {
 };
 
 // Owns every record of a run that is never freed before its end: tree nodes,
-// function records and relation-list elements.
+// function records and relation-list elements. Deques allocate in blocks and
+// never move what they hold.
 class Arena {
 public:
     template <class T>
     T* make() {
-        items_.push_back(std::make_unique<Holder<T>>());
-        return &static_cast<Holder<T>*>(items_.back().get())->value;
+        auto& pool = std::get<std::deque<T>>(pools_);
+        pool.emplace_back();
+        return &pool.back();
     }
 
 private:
-    struct Base {
-        virtual ~Base() = default;
-    };
-    template <class T>
-    struct Holder : Base {
-        T value{};
-    };
-    std::vector<std::unique_ptr<Base>> items_;
+    std::tuple<std::deque<XrefNode>, std::deque<FunctionNode>, std::deque<FunctionInfo>> pools_;
 };
 
 struct RunContext {

@@ -24,18 +24,34 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 
 // Pre-order walk (node, left subtree, right subtree); the first match wins.
 // An explicit stack keeps a deep tree from exhausting the call stack.
-template <class Match>
-FunctionInfo* find_first(FunctionNode* root, Match match) {
+template <class Visit>
+void preorder(FunctionNode* root, Visit visit) {
     std::vector<FunctionNode*> stack;
     if (root) stack.push_back(root);
     while (!stack.empty()) {
         FunctionNode* node = stack.back();
         stack.pop_back();
-        if (match(*node->info)) return node->info;
+        if (visit(*node->info)) return;
         if (node->right) stack.push_back(node->right);
         if (node->left) stack.push_back(node->left);
     }
-    return nullptr;
+}
+
+template <class Match>
+FunctionInfo* find_first(FunctionNode* root, Match match) {
+    FunctionInfo* found = nullptr;
+    preorder(root, [&](FunctionInfo& f) {
+        if (match(f)) found = &f;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::string folded(const std::string& name) {
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return key;
 }
 
 }  // namespace
@@ -60,13 +76,32 @@ void add_unique(RunContext& ctx, XrefNode*& list, int value) {
     *link = node;
 }
 
-void link_calls(RunContext& ctx) {
+FunctionIndex::FunctionIndex(RunContext& ctx) {
+    preorder(ctx.toc.function_tree, [&](FunctionInfo& f) {
+        by_name_.emplace(folded(f.name), &f);  // keeps the first in walk order
+        if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
+        by_id_[static_cast<size_t>(f.id)] = &f;
+        return false;
+    });
+}
+
+FunctionInfo* FunctionIndex::by_name(const std::string& name) const {
+    auto it = by_name_.find(folded(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+FunctionInfo* FunctionIndex::by_id(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= by_id_.size()) return nullptr;
+    return by_id_[static_cast<size_t>(id)];
+}
+
+void link_calls(RunContext& ctx, const FunctionIndex& index) {
     for (const CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = find_function_by_name(ctx, r.callee);
+        FunctionInfo* f = index.by_name(r.callee);
         if (f == nullptr) continue;
         int c = f->id;
         int m = f->file_index;
-        FunctionInfo* g = find_function_by_id(ctx, r.caller_id);
+        FunctionInfo* g = index.by_id(r.caller_id);
         if (g != nullptr) add_unique(ctx, g->calls, c);
         add_unique(ctx, f->called_by, r.caller_id);
         add_unique(ctx, ctx.xref.module_uses[static_cast<size_t>(r.file_index)], m);
@@ -79,8 +114,9 @@ void run_cross_reference(RunContext& ctx) {
     ctx.run.line_count = 0;
     ctx.run.out = &ctx.standard_output();
     report(ctx, "\n\n\tLinking Cross References.....\n\n");
-    link_calls(ctx);
-    print_maps(ctx);
+    FunctionIndex index(ctx);
+    link_calls(ctx, index);
+    print_maps(ctx, index);
 }
 
 }  // namespace zeb

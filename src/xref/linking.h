@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace zeb {
 
@@ -9,10 +11,26 @@ struct RunContext;
 struct FunctionInfo;
 struct XrefNode;
 
-void run_cross_reference(RunContext& ctx);
-void link_calls(RunContext& ctx);
+// Look-ups by name (letter case ignored, the first function of a pre-order
+// walk of the tree wins) and by id: walks of the tree.
 FunctionInfo* find_function_by_name(RunContext& ctx, const std::string& name);
 FunctionInfo* find_function_by_id(RunContext& ctx, int id);
+
+// The answers of both walks, taken once from the finished tree, so that
+// linking thousands of references does not walk it for each one.
+class FunctionIndex {
+public:
+    explicit FunctionIndex(RunContext& ctx);
+    FunctionInfo* by_name(const std::string& name) const;
+    FunctionInfo* by_id(int id) const;
+
+private:
+    std::unordered_map<std::string, FunctionInfo*> by_name_;
+    std::vector<FunctionInfo*> by_id_;
+};
+
+void run_cross_reference(RunContext& ctx);
+void link_calls(RunContext& ctx, const FunctionIndex& index);
 void add_unique(RunContext& ctx, XrefNode*& list, int value);
 
 }  // namespace zeb

@@ -76,13 +76,13 @@ void print_module_map(RunContext& ctx, const std::array<XrefNode*, max_files>& t
     }
 }
 
-void print_procedure_map(RunContext& ctx, XrefNode* FunctionInfo::*selected,
-                         const char* column_heading) {
+void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
+                         XrefNode* FunctionInfo::*selected, const char* column_heading) {
     RunState& run = ctx.run;
     map_heading_block(ctx, column_heading);
     auto function_name = [&](int id) -> const std::string& {
         static const std::string none;
-        FunctionInfo* f = find_function_by_id(ctx, id);
+        FunctionInfo* f = index.by_id(id);
         return f ? f->name : none;
     };
     for (const TocEntry& e : ctx.toc.entries) {
@@ -90,7 +90,7 @@ void print_procedure_map(RunContext& ctx, XrefNode* FunctionInfo::*selected,
             run.out->write(e.text);
             run.line_count += 2;
         } else {
-            FunctionInfo* f = find_function_by_id(ctx, e.function_id);
+            FunctionInfo* f = index.by_id(e.function_id);
             write_row_start(*run.out, f ? f->name : std::string());
             write_related(ctx, column_heading, f ? f->*selected : nullptr, function_name);
         }
@@ -100,7 +100,7 @@ void print_procedure_map(RunContext& ctx, XrefNode* FunctionInfo::*selected,
 
 }  // namespace
 
-void print_maps(RunContext& ctx) {
+void print_maps(RunContext& ctx, const FunctionIndex& index) {
     emit_reset(ctx);
     ctx.run.page_title = "MODULE INTERACTION MAP";
     print_module_map(ctx, ctx.xref.module_uses,
@@ -108,9 +108,9 @@ void print_maps(RunContext& ctx) {
     print_module_map(ctx, ctx.xref.module_used_by,
                      "          Module Name         Is Used by These Modules:\n\n");
     ctx.run.page_title = "PROCEDURE CROSS REFERENCE MAP";
-    print_procedure_map(ctx, &FunctionInfo::calls,
+    print_procedure_map(ctx, index, &FunctionInfo::calls,
                         "          Procedure           Uses These Procedures:\n");
-    print_procedure_map(ctx, &FunctionInfo::called_by,
+    print_procedure_map(ctx, index, &FunctionInfo::called_by,
                         "          Procedure Name      Is Used By These Procedures:\n");
     ctx.run.out->flush();
     eject_page(ctx);

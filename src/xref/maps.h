@@ -4,7 +4,8 @@
 namespace zeb {
 
 struct RunContext;
+class FunctionIndex;
 
-void print_maps(RunContext& ctx);
+void print_maps(RunContext& ctx, const FunctionIndex& index);
 
 }  // namespace zeb

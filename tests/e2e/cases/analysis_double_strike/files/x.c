@@ -1,0 +1,7 @@
+int main()
+{
+	helper();
+}
+static int	helper(void)
+{
+}

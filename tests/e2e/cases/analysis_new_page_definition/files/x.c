@@ -1,0 +1,9 @@
+first()
+{
+	second();
+}
+/* filler */
+/* more */
+second()
+{
+}

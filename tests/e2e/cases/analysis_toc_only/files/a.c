@@ -1,0 +1,11 @@
+int main()
+{
+	zeta(1);
+	alpha();
+}
+void zeta(n)
+{
+}
+int alpha()
+{
+}

@@ -1,0 +1,8 @@
+char *beta(s)
+{
+	gamma(s);
+	alpha();
+}
+gamma(s)
+{
+}

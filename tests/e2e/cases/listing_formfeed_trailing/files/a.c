@@ -1,0 +1,8 @@
+
+abc   
+def		
+ghi 
+x
+   
+jkl
+mno  

@@ -1,0 +1,3 @@
+aaaa bbbb cccc dddd eeee
+0123456789012345678901234
+short

@@ -1,0 +1,9 @@
+main()
+{
+	count(1);
+	count(2);
+	count(3);
+}
+count(n)
+{
+}

@@ -1,0 +1,8 @@
+main()
+{
+	reader();
+	util();
+}
+util()
+{
+}

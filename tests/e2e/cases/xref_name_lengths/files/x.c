@@ -1,0 +1,7 @@
+abcdefghijklmnopqrstuvwxy()
+{
+	small();
+}
+small()
+{
+}

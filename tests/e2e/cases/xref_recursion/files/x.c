@@ -1,0 +1,4 @@
+fact(n)
+{
+	return n * fact(n - 1);
+}

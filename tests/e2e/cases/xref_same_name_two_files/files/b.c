@@ -1,0 +1,11 @@
+work()
+{
+	two();
+}
+two()
+{
+}
+start()
+{
+	work();
+}

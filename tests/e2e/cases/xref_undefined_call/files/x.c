@@ -1,0 +1,8 @@
+main()
+{
+	printf("hi\n");
+	show();
+}
+show()
+{
+}
