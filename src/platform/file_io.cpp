@@ -22,15 +22,23 @@ bool write_all(int fd, const char* data, size_t size) {
     return true;
 }
 
-FdWriter::FdWriter(int fd, Sink sink, size_t buffer_size)
-    : fd_(fd), sink_(sink), buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
+    : fd_(fd), sink_(sink), on_error_(on_error), buffer_(new char[buffer_size]),
+      capacity_(buffer_size) {}
+
+void FdWriter::emit(const char* data, size_t size) {
+    if (failed_) return;
+    if (write_all(fd_, data, size)) return;
+    failed_ = true;
+    if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
+}
 
 FdWriter::~FdWriter() = default;
 
 void FdWriter::write_slow(const char* data, size_t size) {
     flush();
     if (size >= capacity_) {
-        if (!write_all(fd_, data, size)) throw WriteFailure{sink_};
+        emit(data, size);
         return;
     }
     std::memcpy(buffer_.get(), data, size);
@@ -65,7 +73,7 @@ void FdWriter::flush() {
     if (used_ == 0) return;
     size_t n = used_;
     used_ = 0;
-    if (!write_all(fd_, buffer_.get(), n)) throw WriteFailure{sink_};
+    emit(buffer_.get(), n);
 }
 
 void FdWriter::close() {
@@ -74,9 +82,12 @@ void FdWriter::close() {
     fd_ = -1;
     size_t n = used_;
     used_ = 0;
-    bool ok = n == 0 || write_all(fd, buffer_.get(), n);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) throw WriteFailure{sink_};
+    bool ok = failed_ || n == 0 || write_all(fd, buffer_.get(), n);
+    ok = (::close(fd) == 0) && ok && !failed_;
+    if (!ok) {
+        failed_ = true;
+        if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
+    }
 }
 
 int open_for_reading(const std::string& name) {

@@ -16,12 +16,18 @@ struct WriteFailure {
     Sink sink;
 };
 
+// What a writer does when a write fails: throw WriteFailure at once, or keep
+// an error state (dropping further output) for the owner to check, as a
+// buffered stream does.
+enum class OnError { fail_now, keep_state };
+
 // Writes everything or fails; retries short writes and EINTR.
 bool write_all(int fd, const char* data, size_t size);
 
 class FdWriter {
 public:
-    FdWriter(int fd, Sink sink, size_t buffer_size = 64 * 1024);
+    FdWriter(int fd, Sink sink, OnError on_error = OnError::fail_now,
+             size_t buffer_size = 64 * 1024);
     ~FdWriter();
     FdWriter(const FdWriter&) = delete;
     FdWriter& operator=(const FdWriter&) = delete;
@@ -46,11 +52,15 @@ public:
     void close();
     int fd() const { return fd_; }
     Sink sink() const { return sink_; }
+    bool failed() const { return failed_; }
 
 private:
     void write_slow(const char* data, size_t size);
+    void emit(const char* data, size_t size);
     int fd_;
     Sink sink_;
+    OnError on_error_;
+    bool failed_ = false;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t used_ = 0;

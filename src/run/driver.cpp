@@ -112,6 +112,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1) copy_spool_to_output(ctx);
     // Everything written through the stream must have arrived, with -t too.
     ctx.standard_output().flush();
+    if (ctx.standard_output().failed()) throw WriteFailure{Sink::standard_output};
     finish_run(ctx);
 }
 

@@ -8,7 +8,7 @@ const std::string& display_name(const FileEntry& entry) {
 }
 
 FdWriter& RunContext::standard_output() {
-    if (!std_out) std_out = std::make_unique<FdWriter>(stdout_fd, Sink::standard_output);
+    if (!std_out) std_out = std::make_unique<FdWriter>(stdout_fd, Sink::standard_output, OnError::keep_state);
     return *std_out;
 }
 

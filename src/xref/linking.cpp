@@ -109,6 +109,8 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     }
 }
 
+void link_calls(RunContext& ctx) { link_calls(ctx, FunctionIndex(ctx)); }
+
 void run_cross_reference(RunContext& ctx) {
     ctx.options.page_number = -1;
     ctx.run.line_count = 0;

@@ -31,6 +31,7 @@ private:
 
 void run_cross_reference(RunContext& ctx);
 void link_calls(RunContext& ctx, const FunctionIndex& index);
+void link_calls(RunContext& ctx);
 void add_unique(RunContext& ctx, XrefNode*& list, int value);
 
 }  // namespace zeb

@@ -49,7 +49,7 @@ TEST(FdWriter, WritesThroughSmallAndLargeBuffers) {
     int fd = mkstemp(name);
     unlink(name);
     {
-        zeb::FdWriter w(fd, zeb::Sink::spool, 4);
+        zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 4);
         w.write("ab");
         w.put('c');
         w.write("defghij");
@@ -67,13 +67,28 @@ TEST(FdWriter, AFailedWriteThrowsForItsSink) {
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
     signal(SIGPIPE, SIG_IGN);
-    zeb::FdWriter w(fds[1], zeb::Sink::standard_output, 4);
+    zeb::FdWriter w(fds[1], zeb::Sink::spool, zeb::OnError::fail_now, 4);
     try {
         w.write("more than four bytes");
         FAIL() << "no failure";
     } catch (const zeb::WriteFailure& f) {
-        EXPECT_EQ(f.sink, zeb::Sink::standard_output);
+        EXPECT_EQ(f.sink, zeb::Sink::spool);
     }
+    EXPECT_TRUE(w.failed());
+    close(fds[1]);
+}
+
+TEST(FdWriter, AStreamKeepsItsErrorStateForTheOwner) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);
+    zeb::FdWriter w(fds[1], zeb::Sink::standard_output, zeb::OnError::keep_state, 4);
+    EXPECT_NO_THROW(w.write("more than four bytes"));
+    EXPECT_TRUE(w.failed());
+    EXPECT_NO_THROW(w.write("ab"));
+    EXPECT_NO_THROW(w.flush());
+    EXPECT_TRUE(w.failed());
     close(fds[1]);
 }
 

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/toc.h"
+#include "support/fake_platform.h"
+#include "xref/linking.h"
+
+namespace {
+
+// The index must give exactly what the walks of the tree give, including which
+// of several names that differ only in case a look-up finds.
+TEST(FunctionIndex, AgreesWithTheTreeWalks) {
+    zebtest::FakePlatform platform;
+    zeb::RunContext ctx(platform);
+    std::mt19937 rng(12345);
+    const char* stems[] = {"read", "Read", "READ", "write", "Write", "x", "X", "open", "close",
+                           "main", "Main", "util", "a", "b", "ab", "AB", "Ab"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        std::string n = stems[rng() % std::size(stems)];
+        n += std::to_string(rng() % 7);
+        if (rng() % 3 == 0) n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+        names.push_back(n);
+    }
+    int id = 0;
+    for (const std::string& n : names) {
+        ctx.run.file_index = static_cast<int>(rng() % 5);
+        ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, n,
+                                                          ctx.toc.function_id_count, id);
+    }
+    zeb::FunctionIndex index(ctx);
+    for (const std::string& n : names) {
+        for (std::string q : {n, std::string("zz") + n}) {
+            for (char& c : q) {
+                if (rng() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                else c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            EXPECT_EQ(index.by_name(q), zeb::find_function_by_name(ctx, q)) << q;
+        }
+    }
+    for (int i = -1; i <= ctx.toc.function_id_count + 1; ++i)
+        EXPECT_EQ(index.by_id(i), zeb::find_function_by_id(ctx, i)) << i;
+    ASSERT_NE(zeb::find_function_by_id(ctx, 1), nullptr);
+    EXPECT_EQ(zeb::find_function_by_id(ctx, 1)->name, names[0]);
+}
+
+}  // namespace
