@@ -124,48 +124,55 @@ const TrackTable track_table;
 
 int track_line(RunContext& ctx, const std::string& line) {
     ListingState& ls = ctx.listing;
+    // Local copies: the loop then keeps them in registers.
+    int in_comment = ls.list_in_comment;
+    int in_string = ls.list_in_string;
+    int depth = ls.brace_depth;
+    const bool extra_lines = ctx.options.extra_lines != 0;
     int function_ended = 0;
-    size_t n = line.size();
+    const size_t n = line.size();
     const char* s = line.data();
     for (size_t i = 0; i < n; ++i) {
-        if (!ls.list_in_comment && !ls.list_in_string) {
-            while (i < n && !track_table.marks[static_cast<unsigned char>(s[i])]) ++i;
-            if (i == n) break;
-        }
-        if (ls.list_in_comment) {
-            i = skip_comment(line, i, ls.list_in_comment);
+        if (in_comment) {
+            i = skip_comment(line, i, in_comment);
             continue;  // on from the '/' after the '*', or the walk ends
         }
-        if (ls.list_in_string) {
-            i = skip_string(line, i, ls.list_in_string);
+        if (in_string) {
+            i = skip_string(line, i, in_string);
             continue;
         }
-        switch (line[i]) {
+        while (!track_table.marks[static_cast<unsigned char>(s[i])])
+            if (++i == n) goto done;
+        switch (s[i]) {
         case '"':
-            ls.list_in_string = 1;
+            in_string = 1;
             break;
         case '\'':
             ++i;  // every single quote skips the character after it
             break;
         case '/':
-            if (i + 1 < n && line[i + 1] == '*') {
-                ls.list_in_comment = 1;
+            if (i + 1 < n && s[i + 1] == '*') {
+                in_comment = 1;
                 ++i;
             }
             break;
         case '{':
-            ++ls.brace_depth;
+            ++depth;
             break;
         case '}':
-            if (--ls.brace_depth == 0) {
-                if (i + 1 < n && line[i + 1] == ';') ++i;
-                else if (ctx.options.extra_lines) function_ended = 1;
+            if (--depth == 0) {
+                if (i + 1 < n && s[i + 1] == ';') ++i;
+                else if (extra_lines) function_ended = 1;
             }
             break;
         default:
             break;
         }
     }
+done:
+    ls.list_in_comment = in_comment;
+    ls.list_in_string = in_string;
+    ls.brace_depth = depth;
     return function_ended;
 }
 
