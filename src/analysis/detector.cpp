@@ -24,25 +24,29 @@ int char_in_set(char c, const char* set) {
 int detect_definition(RunContext& ctx, const std::string& line) {
     if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
 
-    std::string& text = ctx.toc.definition_text;
-    text.clear();
+    // The collected text never outgrows the line: it is written in place and
+    // cut to its length once the line is accepted.
+    std::string& collected = ctx.toc.definition_text;
+    collected.resize(line.size());
+    char* text = collected.data();
+    size_t len = 0;
     bool open = false, closed = false, slash = false;
 
     for (char c : line) {
         if (c == '(') {
             if (open) return 0;
             open = true;
-            text.push_back(c);
+            text[len++] = c;
         } else if (c == ')') {
             if (!open || closed) return 0;
             closed = true;
-            text.push_back(c);
+            text[len++] = c;
         } else if (!open) {
-            if (name_part(c)) text.push_back(c);
-            else if (c == '\t' || c == '\n') text.clear();
+            if (name_part(c)) text[len++] = c;
+            else if (c == '\t' || c == '\n') len = 0;
             else return 0;
         } else if (!closed) {
-            if (name_part(c) || c == '\t' || c == '\n' || c == ',') text.push_back(c);
+            if (name_part(c) || c == '\t' || c == '\n' || c == ',') text[len++] = c;
             else return 0;
         } else {
             if (char_in_set(c, " \t\n\r")) continue;
@@ -52,6 +56,7 @@ int detect_definition(RunContext& ctx, const std::string& line) {
         }
     }
     if (!open) return 0;
+    collected.resize(len);
 
     FdWriter& out = *ctx.run.out;
     if (ctx.options.number_lines) {

@@ -29,10 +29,8 @@ bool is_module_heading(const TocEntry& e) { return !e.text.empty() && e.text[0] 
 
 unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-// Case-insensitive, unsigned comparison of the sort keys: name to the end.
-bool key_less(const TocEntry& a, const TocEntry& b) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a.text.c_str()) + name_start(a.text);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b.text.c_str()) + name_start(b.text);
+// Case-insensitive, unsigned comparison of two sort keys (terminated texts).
+bool key_less(const unsigned char* p, const unsigned char* q) {
     for (;; ++p, ++q) {
         unsigned char x = fold(*p), y = fold(*q);
         if (x != y) return x < y;
@@ -116,16 +114,34 @@ void add_toc_entry(RunContext& ctx) {
 void sort_toc(RunContext& ctx) {
     report(ctx, "\n\n\tSorting Table of Contents.....");
     // Entries move only between two module headings, and equal keys keep
-    // their order: a stable sort of each file's run of entries.
+    // their order: a stable sort of each file's run of entries, on keys
+    // (name to the end of the text) worked out once.
     auto& entries = ctx.toc.entries;
-    auto first = entries.begin();
-    while (first != entries.end()) {
-        if (is_module_heading(*first)) {
+    struct Keyed {
+        const TocEntry* entry;
+        const unsigned char* key;
+    };
+    std::vector<Keyed> keyed;
+    std::vector<TocEntry> sorted;
+    size_t first = 0;
+    while (first < entries.size()) {
+        if (is_module_heading(entries[first])) {
             ++first;
             continue;
         }
-        auto last = std::find_if(first, entries.end(), is_module_heading);
-        std::stable_sort(first, last, key_less);
+        size_t last = first;
+        keyed.clear();
+        while (last < entries.size() && !is_module_heading(entries[last])) {
+            const std::string& t = entries[last].text;
+            keyed.push_back({&entries[last],
+                             reinterpret_cast<const unsigned char*>(t.c_str()) + name_start(t)});
+            ++last;
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return key_less(a.key, b.key); });
+        sorted.clear();
+        for (const Keyed& k : keyed) sorted.push_back(std::move(*const_cast<TocEntry*>(k.entry)));
+        std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(first));
         first = last;
     }
 }

@@ -105,7 +105,7 @@ void write_numbered(RunContext& ctx, const std::string& line, bool has_tabs) {
         col += n;
         if (tab) {
             size_t blanks = 3 - col % 3;
-            out.repeat(' ', static_cast<int>(blanks));
+            out.write("   ", blanks);
             col += blanks;
         }
     });
@@ -179,12 +179,17 @@ done:
 }  // namespace
 
 size_t skip_comment(const std::string& line, size_t pos, int& in_comment) {
-    size_t n = line.size();
-    for (; pos < n; ++pos) {
-        if (line[pos] == '*' && pos + 1 < n && line[pos + 1] == '/') {
+    const size_t n = line.size();
+    const char* s = line.data();
+    while (pos < n) {
+        const void* star = std::memchr(s + pos, '*', n - pos);
+        if (star == nullptr) break;
+        pos = static_cast<size_t>(static_cast<const char*>(star) - s);
+        if (pos + 1 < n && s[pos + 1] == '/') {
             in_comment = 0;
             return pos;
         }
+        ++pos;
     }
     return n;
 }

@@ -47,12 +47,6 @@ FunctionInfo* find_first(FunctionNode* root, Match match) {
     return found;
 }
 
-std::string folded(const std::string& name) {
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return key;
-}
 
 }  // namespace
 
@@ -76,9 +70,23 @@ void add_unique(RunContext& ctx, XrefNode*& list, int value) {
     *link = node;
 }
 
+size_t FunctionIndex::FoldedHash::operator()(const std::string& s) const {
+    size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : s) {
+        unsigned char x = static_cast<unsigned char>(c);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        h = (h ^ x) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool FunctionIndex::FoldedEqual::operator()(const std::string& a, const std::string& b) const {
+    return same_ignoring_case(a, b);
+}
+
 FunctionIndex::FunctionIndex(RunContext& ctx) {
     preorder(ctx.toc.function_tree, [&](FunctionInfo& f) {
-        by_name_.emplace(folded(f.name), &f);  // keeps the first in walk order
+        by_name_.emplace(f.name, &f);  // keeps the first in walk order
         if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
         by_id_[static_cast<size_t>(f.id)] = &f;
         return false;
@@ -86,7 +94,7 @@ FunctionIndex::FunctionIndex(RunContext& ctx) {
 }
 
 FunctionInfo* FunctionIndex::by_name(const std::string& name) const {
-    auto it = by_name_.find(folded(name));
+    auto it = by_name_.find(name);
     return it == by_name_.end() ? nullptr : it->second;
 }
 

@@ -25,7 +25,14 @@ public:
     FunctionInfo* by_id(int id) const;
 
 private:
-    std::unordered_map<std::string, FunctionInfo*> by_name_;
+    // Names compare and hash with the letters A-Z taken as a-z.
+    struct FoldedHash {
+        size_t operator()(const std::string& s) const;
+    };
+    struct FoldedEqual {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::unordered_map<std::string, FunctionInfo*, FoldedHash, FoldedEqual> by_name_;
     std::vector<FunctionInfo*> by_id_;
 };
 

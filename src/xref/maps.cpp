@@ -116,4 +116,6 @@ void print_maps(RunContext& ctx, const FunctionIndex& index) {
     eject_page(ctx);
 }
 
+void print_maps(RunContext& ctx) { print_maps(ctx, FunctionIndex(ctx)); }
+
 }  // namespace zeb

@@ -7,5 +7,6 @@ struct RunContext;
 class FunctionIndex;
 
 void print_maps(RunContext& ctx, const FunctionIndex& index);
+void print_maps(RunContext& ctx);
 
 }  // namespace zeb
