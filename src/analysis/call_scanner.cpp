@@ -1,5 +1,6 @@
 #include "analysis/call_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -110,57 +111,80 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();
+    // While the word is one unbroken run of word characters it is just a span
+    // of the line; it is copied into the buffer only when something that
+    // leaves it alone (a string, a character constant, another character)
+    // interrupts the run, and from then on grows there.
+    size_t from = 0;
+    bool plain = true;
     char word[max_word];
     size_t word_len = 0;
+    auto start_word = [&](size_t next) {
+        from = next;
+        plain = true;
+        word_len = 0;
+    };
+    auto leave_span = [&](size_t at) {
+        if (!plain) return;
+        word_len = std::min(at - from, max_word);  // the rest of a long run is dropped
+        std::memcpy(word, s + from, word_len);
+        plain = false;
+    };
+
     for (size_t i = 0; i < n; ++i) {
         if (sc.scan_in_comment) {
             i = skip_comment(line, i, sc.scan_in_comment);
             if (i >= n) return;
             // the '*' of the closing "*/" is looked at below like any other
         } else if (sc.scan_in_string) {
+            leave_span(i);
             i = skip_string(line, i, sc.scan_in_string);
             if (i >= n) return;
             continue;  // the closing quote is not looked at again
         }
-        // Word characters and characters that leave the word alone are most of
-        // a line: take them in a tight loop.
-        CharClass cls;
-        while ((cls = classes.of[static_cast<unsigned char>(s[i])]) <= word_char) {
-            if (cls == word_char && word_len < max_word) word[word_len++] = s[i];  // the rest of a long run is dropped
-            if (++i == n) return;
+        CharClass cls = classes.of[static_cast<unsigned char>(s[i])];
+        if (cls <= word_char) {
+            if (plain) {
+                while (cls == word_char) {
+                    if (++i == n) return;
+                    cls = classes.of[static_cast<unsigned char>(s[i])];
+                }
+                if (cls == keep) leave_span(i);
+            }
+            while (cls <= word_char) {
+                if (cls == word_char && word_len < max_word) word[word_len++] = s[i];
+                if (++i == n) return;
+                cls = classes.of[static_cast<unsigned char>(s[i])];
+            }
         }
         char c = s[i];
-        switch (cls) {
-        case keep:
-        case word_char:
-            break;
-        case restart:
-            word_len = 0;
-            break;
-        case special:
-            if (c == '"') {
-                sc.scan_in_string = 1;
-                i = skip_string(line, i + 1, sc.scan_in_string);
-                if (i >= n) return;
-            } else if (c == '\'') {
-                const void* q = std::memchr(s + i + 1, '\'', n - i - 1);
-                if (q == nullptr) return;
-                size_t j = static_cast<size_t>(static_cast<const char*>(q) - s);
-                if (j + 1 < n && s[j + 1] == '\'') ++j;  // a quoted quote: '\''
-                i = j;
-            } else if (c == '(') {
-                std::string collected(word, word_len);
-                record_call(ctx, collected);
-                word_len = 0;
-            } else if (c == '/') {
-                if (i + 1 < n && s[i + 1] == '*') {
-                    sc.scan_in_comment = 1;
-                    ++i;
-                }
-            } else {  // tab or newline
-                word_len = 0;
+        if (cls == restart) {
+            start_word(i + 1);
+        } else if (c == '"') {
+            leave_span(i);
+            sc.scan_in_string = 1;
+            i = skip_string(line, i + 1, sc.scan_in_string);
+            if (i >= n) return;
+        } else if (c == '\'') {
+            leave_span(i);
+            const void* q = std::memchr(s + i + 1, '\'', n - i - 1);
+            if (q == nullptr) return;
+            size_t j = static_cast<size_t>(static_cast<const char*>(q) - s);
+            if (j + 1 < n && s[j + 1] == '\'') ++j;  // a quoted quote: '\''
+            i = j;
+        } else if (c == '(') {
+            std::string collected = plain ? std::string(s + from, std::min(i - from, max_word))
+                                          : std::string(word, word_len);
+            record_call(ctx, collected);
+            start_word(i + 1);
+        } else if (c == '/') {
+            leave_span(i);
+            if (i + 1 < n && s[i + 1] == '*') {
+                sc.scan_in_comment = 1;
+                ++i;
             }
-            break;
+        } else {  // tab or newline
+            start_word(i + 1);
         }
     }
 }
