@@ -1,0 +1,37 @@
+# Tests of what a user of zeb sees besides the document itself: the man
+# page, the README, the bundled examples, installation, the Debian package
+# and the way from the document to PDF and paper. They are shell scripts
+# in tests/doc; one whose tool is missing prints "SKIPPED: <reason>" and
+# exits 77, which ctest counts as skipped.
+#
+# Included by the top-level CMakeLists.txt after the targets exist.
+
+if(ZEB_TESTS)
+  set(ZEB_DOC_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/doc)
+
+  # name, script, then the script's arguments after the common ones
+  # (the zeb binary and the source tree).
+  function(zeb_doc_test name script)
+    add_test(NAME doc.${name}
+             COMMAND sh ${ZEB_DOC_TEST_DIR}/${script}
+                     $<TARGET_FILE:zeb> ${CMAKE_SOURCE_DIR} ${ARGN})
+    set_tests_properties(doc.${name} PROPERTIES
+                         SKIP_RETURN_CODE 77
+                         LABELS doc
+                         TIMEOUT 120)
+  endfunction()
+
+  zeb_doc_test(man_page man_page.sh)
+  zeb_doc_test(readme readme.sh)
+  zeb_doc_test(examples examples.sh ${CMAKE_C_COMPILER})
+  zeb_doc_test(install install.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+  zeb_doc_test(deb_package deb_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+  zeb_doc_test(pdf pdf.sh)
+  zeb_doc_test(lp_text lp_text.sh)
+  zeb_doc_test(zeb2pdf_args zeb2pdf_args.sh)
+
+  # The package test runs cpack, which builds the "preinstall" target in
+  # this build tree; keep the install test from reading the tree meanwhile.
+  set_tests_properties(doc.deb_package doc.install PROPERTIES
+                       RESOURCE_LOCK zeb_build_tree)
+endif()

@@ -1,0 +1,55 @@
+# Installation and the Debian package.
+#
+#   cmake --install build --prefix /usr/local     bin/zeb, bin/zeb2pdf,
+#                                                 share/man/man1/zeb.1
+#   (cd build && cpack -G DEB)                    zeb_<version>_<arch>.deb
+#
+# Included by the top-level CMakeLists.txt after the targets exist.
+
+include(GNUInstallDirs)
+
+install(TARGETS zeb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/doc/zeb2pdf DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES
+          ${CMAKE_SOURCE_DIR}/examples/main.c
+          ${CMAKE_SOURCE_DIR}/examples/words.c
+          ${CMAKE_SOURCE_DIR}/examples/table.c
+          ${CMAKE_SOURCE_DIR}/examples/report.c
+          ${CMAKE_SOURCE_DIR}/examples/tally.h
+          ${CMAKE_SOURCE_DIR}/examples/header.txt
+          ${CMAKE_SOURCE_DIR}/examples/files.lst
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_PACKAGE_NAME zeb)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The ZEB developers")
+set(CPACK_PACKAGE_CONTACT "ZEB developers <zeb@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "print C sources with a table of contents and a cross reference")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ZEB turns a set of C source files into one document for a line printer:\n\
+a table of contents of the function definitions with their pages, a module\n\
+interaction map and a procedure cross reference map of the calls between\n\
+them, and the paginated listing of every file. zeb2pdf turns the document\n\
+into a PDF.")
+set(CPACK_STRIP_FILES ON)
+
+# The DEB generator installs under /usr.
+set(CPACK_DEBIAN_PACKAGE_NAME zeb)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "enscript, ghostscript")
+find_program(ZEB_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(ZEB_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "\\\\.TMP$")
+include(CPack)

@@ -1,0 +1,549 @@
+// The table of contents: the name position and the bare name of a header, the
+// entries and the function-name tree, the sort within each file, the printed
+// table with its columns and page breaks, and the entry limit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "analysis/toc.h"
+#include "listing/profiles.h"
+#include "platform/file_io.h"
+#include "run/exit.h"
+#include "run/run_context.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+const char stamp[] = "Thu Jan 01 00:00:00 1970";
+
+int temp_fd() {
+    char name[] = "/tmp/zebunit-toc-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("mkstemp");
+    unlink(name);
+    return fd;
+}
+
+// A run context whose standard output and error are temporary files.
+struct TocRun {
+    TocRun() {
+        out_fd = temp_fd();
+        err_fd = temp_fd();
+        ctx.stdout_fd = out_fd;
+        ctx.stderr_fd = err_fd;
+        ctx.run.profile = &zeb::profiles[2];
+        ctx.run.run_timestamp = stamp;
+        ctx.run.page_limit = 56;
+        ctx.run.program_name = "zebu";
+    }
+    ~TocRun() {
+        ctx.std_out.reset();
+        close(out_fd);
+        close(err_fd);
+    }
+    TocRun(const TocRun&) = delete;
+    TocRun& operator=(const TocRun&) = delete;
+
+    std::string out() {
+        if (ctx.std_out) ctx.std_out->flush();
+        return zebtest::read_fd_contents(out_fd);
+    }
+    std::string err() const { return zebtest::read_fd_contents(err_fd); }
+
+    void entry(const std::string& text, int page, int id) {
+        ctx.toc.entries.push_back(zeb::TocEntry{text, page, id});
+    }
+    void define(const std::string& text, int page, int file) {
+        ctx.toc.definition_text = text;
+        ctx.options.page_number = page;
+        ctx.run.file_index = file;
+        zeb::add_toc_entry(ctx);
+    }
+
+    zebtest::FakePlatform platform;
+    zeb::RunContext ctx{platform};
+    int out_fd = -1, err_fd = -1;
+};
+
+std::string sp(size_t n) { return std::string(n, ' '); }
+std::string dots(size_t n) { return std::string(n, '.'); }
+
+// The heading of an unnumbered page of the table with printer codes on and
+// the plain profile: the title is 17 characters, so no tabs follow it.
+const std::string toc_heading = std::string("\nTABLE of CONTENTS\t\t\t\t") + stamp + "\n\n";
+const std::string module_a = "\n\tModule: A.C\t\t\t\t\t\t\n\n";
+const std::string module_b = "\n\tModule: B.C\t\t\t\t\t\t\n\n";
+
+// ---------------------------------------------------------------- names
+
+TEST(TocNameStart, PositionOfTheName) {
+    struct Case {
+        std::string text;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"int main(argc, argv)", 4},
+        {"static char *copy(s)", 13},
+        {"main (x)", 0},
+        {"f(x)", 0},
+        {"char **pp(x)", 6},
+        {"int **pp(x)", 5},
+        {"**x(y)", 1},
+        {"*copy_name(s)", 1},
+        {"char *copy_name(s)", 6},
+        {"struct node *make_node (int v)", 13},
+        {"int  main  (x)", 5},
+        {"a (x)", 0},
+        {"x(", 0},
+        {"int main(argc,", 4},
+        {"int *(x)", 5},
+        {"(x)", 3},  // no '(' after the first character: the end of the text
+        {"()", 2},
+        {"", 0},
+        {"main", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zeb::name_start(c.text), c.expected);
+    }
+}
+
+TEST(TocFunctionNameOf, BareNameOfTheHeader) {
+    struct Case {
+        std::string text;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"int main(argc, argv)", "main"},
+        {"static char *copy(s)", "copy"},
+        {"main (x)", "main"},
+        {"f(x)", "f"},
+        {"char **pp(x)", "*pp"},
+        {"(x)", ""},
+        {"   (x)", ""},
+        {"int *(x)", ""},
+        {"int main(argc,", "main"},
+        {"f(x", "f"},
+        {"x(", "x"},
+        {"*copy_name(s)", "copy_name"},
+        {"struct node *make_node (int v)", "make_node"},
+        {"int  main  (x)", "main"},
+        {"a (x)", "a"},
+        {"main(void)", "main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zeb::function_name_of(c.text), c.name);
+    }
+}
+
+// ---------------------------------------------------------------- entries
+
+TEST(TocAddEntry, EntriesCurrentFunctionAndTree) {
+    TocRun r;
+    struct Def {
+        const char* text;
+        int page;
+        int file;
+        const char* name;
+        int id;
+    };
+    const Def defs[] = {
+        {"int main(argc, argv)", 1, 0, "main", 1},
+        {"static char *copy(s)", 2, 0, "copy", 2},
+        {"Main()", 4, 1, "Main", 3},
+        {"int main(x)", 5, 1, "main", 1},  // same name: same id
+        {"(x)", 5, 1, "", 4},              // an empty name is still a function
+        {"char **pp(x)", 6, 1, "*pp", 5},
+    };
+    for (const Def& d : defs) {
+        SCOPED_TRACE(d.text);
+        r.define(d.text, d.page, d.file);
+        ASSERT_TRUE(r.ctx.run.current_function.has_value());
+        EXPECT_EQ(*r.ctx.run.current_function, d.name);
+        EXPECT_EQ(r.ctx.run.current_function_id, d.id);
+        const zeb::TocEntry& e = r.ctx.toc.entries.back();
+        EXPECT_EQ(e.text, d.text);
+        EXPECT_EQ(e.page, d.page);
+        EXPECT_EQ(e.function_id, d.id);
+    }
+    EXPECT_EQ(r.ctx.toc.toc_count(), 6);
+    EXPECT_EQ(r.ctx.toc.function_id_count, 5);
+
+    // byte-wise order: "main" at the root; "copy", "Main", "" and "*pp" all
+    // below it on the left
+    const zeb::FunctionNode* root = r.ctx.toc.function_tree;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->info->name, "main");
+    EXPECT_EQ(root->info->file_index, 0);  // kept from the first definition
+    EXPECT_EQ(root->right, nullptr);
+    const zeb::FunctionNode* copy = root->left;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->info->name, "copy");
+    EXPECT_EQ(copy->info->id, 2);
+    EXPECT_EQ(copy->right, nullptr);
+    const zeb::FunctionNode* cap = copy->left;
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->info->name, "Main");
+    EXPECT_EQ(cap->info->file_index, 1);
+    EXPECT_EQ(cap->right, nullptr);
+    const zeb::FunctionNode* empty = cap->left;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->info->name, "");
+    EXPECT_EQ(empty->info->id, 4);
+    EXPECT_EQ(empty->left, nullptr);
+    ASSERT_NE(empty->right, nullptr);
+    EXPECT_EQ(empty->right->info->name, "*pp");
+    EXPECT_EQ(empty->right->info->id, 5);
+    EXPECT_EQ(empty->right->left, nullptr);
+    EXPECT_EQ(empty->right->right, nullptr);
+    EXPECT_EQ(root->info->calls, nullptr);
+    EXPECT_EQ(root->info->called_by, nullptr);
+}
+
+TEST(TocAddEntry, InsertFunctionNameIntoAnEmptyTree) {
+    TocRun r;
+    int counter = 0, id = 0;
+    zeb::FunctionNode* root = zeb::insert_function_name(r.ctx, nullptr, "b", counter, id);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "c", counter, id), root);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "a", counter, id), root);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "c", counter, id), root);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(counter, 3);
+    ASSERT_NE(root->left, nullptr);
+    ASSERT_NE(root->right, nullptr);
+    EXPECT_EQ(root->left->info->name, "a");
+    EXPECT_EQ(root->right->info->name, "c");
+}
+
+TEST(TocAddModuleEntry, TextWithItsTabs) {
+    struct Case {
+        const char* title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"MAIN.C", "\n\tModule: MAIN.C\t\t\t\t\t\n\n"},                  // w 24: 5 tabs
+        {"A.C", "\n\tModule: A.C\t\t\t\t\t\t\n\n"},                      // w 15: 6 tabs
+        {"", "\n\tModule: \t\t\t\t\t\t\t\n\n"},                           // w 6: 7 tabs
+        {"Standard Input", "\n\tModule: Standard Input\t\t\n\n"},        // w 48: 2 tabs
+        {"abcdefghijklmnop", "\n\tModule: abcdefghijklmnop\t\n\n"},      // w 54: 1 tab
+        {"abcdefghijklmnopq", "\n\tModule: abcdefghijklmnopq\n\n"},      // w 57: none
+        {"abcdefghijklmnopqrst", "\n\tModule: abcdefghijklmnopqrst\n\n"},  // w 66: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TocRun r;
+        r.ctx.run.page_title = c.title;
+        zeb::add_module_entry(r.ctx);
+        ASSERT_EQ(r.ctx.toc.toc_count(), 1);
+        EXPECT_EQ(r.ctx.toc.entries[0].text, c.text);
+        EXPECT_EQ(r.ctx.toc.entries[0].page, 0);
+        EXPECT_EQ(r.ctx.toc.entries[0].function_id, 0);
+    }
+}
+
+TEST(TocAddModuleEntry, StoresThePrinterStringsWithoutPrinterCodes) {
+    TocRun r;
+    r.ctx.run.profile = &zeb::profiles[0];
+    r.ctx.options.printer_codes = 0;
+    r.ctx.run.page_title = "MAIN.C";
+    zeb::add_module_entry(r.ctx);
+    ASSERT_EQ(r.ctx.toc.toc_count(), 1);
+    EXPECT_EQ(r.ctx.toc.entries[0].text, "\n\tModule: \x0eMAIN.C\x12\t\t\t\t\t\n\n");
+}
+
+// ---------------------------------------------------------------- limit
+
+TEST(TocLimit, The1025thEntryEndsTheRun) {
+    struct Case {
+        const char* what;
+        bool module;
+    };
+    const Case cases[] = {{"definition", false}, {"module heading", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TocRun r;
+        r.ctx.run.page_title = "A.C";
+        r.ctx.toc.entries.resize(1023, zeb::TocEntry{"f()", 1, 1});
+        r.ctx.toc.definition_text = "g()";
+        if (c.module) zeb::add_module_entry(r.ctx);
+        else zeb::add_toc_entry(r.ctx);
+        EXPECT_EQ(r.ctx.toc.toc_count(), 1024);
+        EXPECT_EQ(r.err(), "");
+        int status = -1;
+        try {
+            if (c.module) zeb::add_module_entry(r.ctx);
+            else zeb::add_toc_entry(r.ctx);
+        } catch (const zeb::RunExit& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(r.err(), "zebu: too many table of contents entries\n");
+        EXPECT_EQ(r.ctx.toc.toc_count(), 1024);
+    }
+}
+
+TEST(TocLimit, WholeRunWithTooManyDefinitions) {
+    struct Case {
+        int definitions;
+        int status;
+    };
+    // the module heading is an entry too: 1 + 1023 fit, 1 + 1024 do not
+    const Case cases[] = {{1023, 0}, {1024, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definitions);
+        zebtest::InProcessRun run;
+        std::string source;
+        for (int i = 0; i < c.definitions; ++i) source += "f" + std::to_string(i) + "()\n";
+        run.write_file("a.c", source);
+        EXPECT_EQ(run.run({"a.c"}), c.status);
+        const std::string message = "zeb: too many table of contents entries\n";
+        if (c.status == 1) {
+            EXPECT_NE(run.err().find(message), std::string::npos);
+            EXPECT_EQ(run.out(), "");
+        } else {
+            EXPECT_EQ(run.err().find(message), std::string::npos);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- sort
+
+struct Row {
+    std::string text;
+    int page;
+    int id;
+    bool operator==(const Row& o) const {
+        return text == o.text && page == o.page && id == o.id;
+    }
+};
+
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << "{\"" << r.text << "\", " << r.page << ", " << r.id << "}";
+}
+
+TEST(TocSort, OrderWithinEachFile) {
+    const Row ma{module_a, 0, 0}, mb{module_b, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<Row> in;
+        std::vector<Row> out;
+    };
+    const Case cases[] = {
+        {"by name within each file, headings in place",
+         {ma, {"int zeta(x)", 1, 1}, {"char *alpha(y)", 2, 2}, {"beta()", 3, 3}, mb,
+          {"gamma()", 4, 4}, {"Alpha(z)", 5, 5}},
+         {ma, {"char *alpha(y)", 2, 2}, {"beta()", 3, 3}, {"int zeta(x)", 1, 1}, mb,
+          {"Alpha(z)", 5, 5}, {"gamma()", 4, 4}}},
+        {"the return type is not part of the key",
+         {ma, {"aaa bbb(x)", 1, 1}, {"zzz aaa(x)", 2, 2}},
+         {ma, {"zzz aaa(x)", 2, 2}, {"aaa bbb(x)", 1, 1}}},
+        {"letters compare as lower case",
+         {ma, {"Abc()", 1, 1}, {"_abc()", 2, 2}},
+         {ma, {"_abc()", 2, 2}, {"Abc()", 1, 1}}},
+        {"equal keys keep their order",
+         {ma, {"f(x)", 1, 1}, {"F(x)", 2, 2}, {"int f(x)", 3, 1}},
+         {ma, {"f(x)", 1, 1}, {"F(x)", 2, 2}, {"int f(x)", 3, 1}}},
+        {"same name ordered by the parameter text",
+         {ma, {"f(b)", 1, 1}, {"f(a, c)", 2, 1}, {"f(a)", 3, 1}},
+         {ma, {"f(a)", 3, 1}, {"f(a, c)", 2, 1}, {"f(b)", 1, 1}}},
+        {"bytes compare unsigned",
+         {ma, {"a(\xe9)", 1, 1}, {"a(z)", 2, 2}},
+         {ma, {"a(z)", 2, 2}, {"a(\xe9)", 1, 1}}},
+        {"a shorter name comes first", {ma, {"ab()", 1, 1}, {"a()", 2, 2}},
+         {ma, {"a()", 2, 2}, {"ab()", 1, 1}}},
+        {"an empty name sorts first", {ma, {"b()", 1, 1}, {"(x)", 2, 2}},
+         {ma, {"(x)", 2, 2}, {"b()", 1, 1}}},
+        {"no entry crosses a heading", {ma, {"zz()", 1, 1}, mb, {"aa()", 2, 2}},
+         {ma, {"zz()", 1, 1}, mb, {"aa()", 2, 2}}},
+        {"reversed run",
+         {ma, {"e()", 1, 1}, {"d()", 2, 2}, {"c()", 3, 3}, {"b()", 4, 4}, {"a()", 5, 5}},
+         {ma, {"a()", 5, 5}, {"b()", 4, 4}, {"c()", 3, 3}, {"d()", 2, 2}, {"e()", 1, 1}}},
+        {"files without definitions", {ma, mb, {"b()", 1, 1}, {"a()", 2, 2}, ma},
+         {ma, mb, {"a()", 2, 2}, {"b()", 1, 1}, ma}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TocRun r;
+        for (const Row& row : c.in) r.entry(row.text, row.page, row.id);
+        r.ctx.run.current_function = "kept";
+        r.ctx.run.current_function_id = 9;
+        zeb::sort_toc(r.ctx);
+        std::vector<Row> got;
+        for (const zeb::TocEntry& e : r.ctx.toc.entries) got.push_back({e.text, e.page, e.function_id});
+        EXPECT_EQ(got, c.out);
+        EXPECT_EQ(r.err(), "\n\n\tSorting Table of Contents.....");
+        EXPECT_EQ(*r.ctx.run.current_function, "kept");
+        EXPECT_EQ(r.ctx.run.current_function_id, 9);
+    }
+}
+
+TEST(TocSort, EqualKeysKeepTheirOrderInALongRun) {
+    TocRun r;
+    r.entry(module_a, 0, 0);
+    // 40 entries, keys alternating between "b(x)" and "a(x)" in several
+    // spellings that fold to the same key
+    const char* b_texts[] = {"int b(x)", "B(x)", "b(x)", "char *B(x)"};
+    const char* a_texts[] = {"A(x)", "static a(x)", "a(x)", "*A(x)"};
+    std::vector<Row> a_rows, b_rows;
+    for (int i = 0; i < 40; ++i) {
+        std::string text = i % 2 == 0 ? b_texts[(i / 2) % 4] : a_texts[(i / 2) % 4];
+        r.entry(text, i + 1, i % 2 + 1);
+        (i % 2 == 0 ? b_rows : a_rows).push_back({text, i + 1, i % 2 + 1});
+    }
+    zeb::sort_toc(r.ctx);
+    std::vector<Row> expected = {{module_a, 0, 0}};
+    expected.insert(expected.end(), a_rows.begin(), a_rows.end());
+    expected.insert(expected.end(), b_rows.begin(), b_rows.end());
+    std::vector<Row> got;
+    for (const zeb::TocEntry& e : r.ctx.toc.entries) got.push_back({e.text, e.page, e.function_id});
+    EXPECT_EQ(got, expected);
+}
+
+// ---------------------------------------------------------------- print
+
+TEST(TocPrint, ColumnsOfTheEntries) {
+    TocRun r;
+    r.ctx.options.sort_by_name = 0;
+    const std::string t48 = std::string(45, 'n') + "(x)";
+    const std::string t47 = std::string(44, 'n') + "(x)";
+    ASSERT_EQ(t48.size(), 48u);
+    r.entry(module_a, 0, 0);
+    r.entry("int main(argc, argv)", 1, 1);
+    r.entry(t48, 5, 2);
+    r.entry(t47, 6, 3);
+    r.entry("static unsigned long int far_name(x)", 12, 4);  // name at offset 25
+    r.entry("abcdefghijklmnopqrs f(x)", 123, 5);             // name at offset 20
+    r.entry("abcdefghijklmnopqr f(x)", 7, 5);                // name at offset 19
+    r.entry("main(void)", 8, 6);
+    zeb::print_toc(r.ctx);
+
+    const std::string main_line = sp(16) + "int main(argc, argv) " + dots(32) + " 1\n";
+    const std::string expected =
+        toc_heading + module_a + main_line +
+        sp(20) + t48 + " " + " 5\n" +
+        sp(20) + t47 + " " + "." + " 6\n" +
+        "static unsigned long int far_name(x) " + dots(32) + " 12\n" +
+        "abcdefghijklmnopqrs f(x) " + dots(44) + " 123\n" +
+        " abcdefghijklmnopqr f(x) " + dots(44) + " 7\n" +
+        sp(20) + "main(void) " + dots(38) + " 8\n" +
+        "\f";
+    EXPECT_EQ(r.out(), expected);
+
+    // columns: the name in 21, the last dot in 69, the page number in 71
+    EXPECT_EQ(main_line.substr(20, 4), "main");
+    EXPECT_EQ(main_line[68], '.');
+    EXPECT_EQ(main_line[69], ' ');
+    EXPECT_EQ(main_line[70], '1');
+    EXPECT_EQ(r.err(), "");  // not sorted: no progress note
+
+    EXPECT_EQ(r.ctx.run.page_title, "TABLE of CONTENTS");
+    EXPECT_EQ(r.ctx.options.page_number, -1);
+    EXPECT_EQ(r.ctx.run.out, &r.ctx.standard_output());
+}
+
+TEST(TocPrint, SortedBeforePrinting) {
+    TocRun r;
+    r.entry(module_a, 0, 0);
+    r.entry("int zeta(x)", 3, 1);
+    r.entry("alpha()", 1, 2);
+    zeb::print_toc(r.ctx);
+    EXPECT_EQ(r.out(), toc_heading + module_a + sp(20) + "alpha() " + dots(41) + " 1\n" +
+                           sp(16) + "int zeta(x) " + dots(41) + " 3\n" + "\f");
+    EXPECT_EQ(r.err(), "\n\n\tSorting Table of Contents.....");
+    // the table stays in the sorted order
+    EXPECT_EQ(r.ctx.toc.entries[1].text, "alpha()");
+}
+
+TEST(TocPrint, PageBreaks) {
+    TocRun r;
+    r.ctx.options.sort_by_name = 0;
+    r.ctx.run.page_limit = 8;
+    r.entry(module_a, 0, 0);
+    for (int i = 1; i <= 7; ++i) r.entry("f" + std::to_string(i) + "()", i, i);
+    r.entry(module_b, 0, 0);
+    r.entry("f8()", 9, 8);
+    zeb::print_toc(r.ctx);
+
+    auto line = [](int i, int page) {
+        return sp(20) + "f" + std::to_string(i) + "() " + dots(44) + " " + std::to_string(page) +
+               "\n";
+    };
+    // heading 3, module 5, entries 6 7 8; the fourth makes 9 > 8: new page;
+    // the fourth is printed at 3 and counts no line; 4 5 6 follow, and the
+    // second module (6 + 5 > 8) starts a new page
+    const std::string expected = toc_heading + module_a + line(1, 1) + line(2, 2) + line(3, 3) +
+                                 "\f" + toc_heading + line(4, 4) + line(5, 5) + line(6, 6) +
+                                 line(7, 7) + "\f" + toc_heading + module_b + line(8, 9) + "\f";
+    EXPECT_EQ(r.out(), expected);
+}
+
+TEST(TocPrint, PageTestBeforeAModuleHeading) {
+    auto line = [](const char* text, int page) {
+        return sp(20) + text + " " + dots(68 - 20 - 4) + " " + std::to_string(page) + "\n";
+    };
+    struct Case {
+        int page_limit;
+        std::string expected;
+    };
+    // before the second heading 6 lines are counted: 6 + 5 > 10, not > 11
+    const Case cases[] = {
+        {10, toc_heading + module_a + line("f1()", 1) + "\f" + toc_heading + module_b +
+                 line("f2()", 2) + "\f"},
+        {11, toc_heading + module_a + line("f1()", 1) + module_b + line("f2()", 2) + "\f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page_limit);
+        TocRun r;
+        r.ctx.options.sort_by_name = 0;
+        r.ctx.run.page_limit = c.page_limit;
+        r.entry(module_a, 0, 0);
+        r.entry("f1()", 1, 1);
+        r.entry(module_b, 0, 0);
+        r.entry("f2()", 2, 2);
+        zeb::print_toc(r.ctx);
+        EXPECT_EQ(r.out(), c.expected);
+    }
+}
+
+TEST(TocPrint, WithoutPrinterCodes) {
+    TocRun r;
+    r.ctx.options.sort_by_name = 0;
+    r.ctx.options.printer_codes = 0;
+    r.ctx.run.page_limit = 5;
+    r.entry(module_a, 0, 0);  // 3 + 5 > 5: begin_page, which does nothing at 3
+    r.entry("f()", 1, 1);     // 6 > 5: a new page, without an eject
+    zeb::print_toc(r.ctx);
+    const std::string heading = "\n\t\t\t\t\t\t\n\n";
+    EXPECT_EQ(r.out(), heading + module_a + heading + sp(20) + "f() " + dots(45) + " 1\n");
+}
+
+TEST(TocPrint, PrinterStringsOfTheProfile) {
+    TocRun r;
+    r.ctx.options.sort_by_name = 0;
+    r.ctx.run.profile = &zeb::profiles[0];
+    r.entry(module_a, 0, 0);
+    r.entry("f()", 2, 1);
+    zeb::print_toc(r.ctx);
+    EXPECT_EQ(r.out(), std::string("\x1b@") + "\n\x0eTABLE of CONTENTS\x12\t\t\t\t" + stamp +
+                           "\n\n" + module_a + sp(20) + "f() " + dots(45) + " 2\n" + "\x0c");
+}
+
+TEST(TocPrint, EmptyTableWritesNothing) {
+    TocRun r;
+    r.ctx.run.profile = &zeb::profiles[0];  // not even its reset string
+    zeb::print_toc(r.ctx);
+    EXPECT_EQ(r.out(), "");
+    EXPECT_EQ(r.err(), "");
+}
+
+}  // namespace

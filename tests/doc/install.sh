@@ -1,0 +1,35 @@
+# cmake --install into a temporary prefix gives bin/zeb, a zeb that runs,
+# bin/zeb2pdf and the man page in share/man/man1.
+. "$(dirname "$0")/lib.sh"
+
+BUILD=$1
+CMAKE=$2
+prefix=$WORK/prefix
+
+"$CMAKE" --install "$BUILD" --prefix "$prefix" > "$WORK/install.log" 2>&1 ||
+    fail "cmake --install: $(tail -5 "$WORK/install.log")"
+
+[ -x "$prefix/bin/zeb" ] || fail "no executable bin/zeb"
+[ -x "$prefix/bin/zeb2pdf" ] || fail "no executable bin/zeb2pdf"
+[ -f "$prefix/share/man/man1/zeb.1" ] || fail "no share/man/man1/zeb.1"
+cmp -s "$prefix/share/man/man1/zeb.1" "$SRC/doc/zeb.1" || fail "the installed man page is not doc/zeb.1"
+for f in $(cat "$SRC/examples/files.lst") header.txt files.lst; do
+    [ -f "$prefix/share/doc/zeb/examples/$f" ] || fail "no share/doc/zeb/examples/$f"
+done
+
+# The installed program runs: without arguments, the usage screen on
+# standard error and status 1.
+set +e
+(cd "$WORK" && "$prefix/bin/zeb" > "$WORK/out" 2> "$WORK/err")
+status=$?
+set -e
+[ "$status" = 1 ] || fail "installed zeb without arguments: status $status, not 1"
+grep -q '^Usage: .*zeb SWITCHES filename \[\.\.\.\]$' "$WORK/err" || fail "installed zeb shows no usage screen"
+
+# And it lists the installed examples.
+mkdir "$WORK/run"
+cp "$prefix/share/doc/zeb/examples/"* "$WORK/run/"
+(cd "$WORK/run" && "$prefix/bin/zeb" -t -@files.lst > "$WORK/toc.txt" 2> "$WORK/err") ||
+    fail "installed zeb on the installed examples: status $?"
+grep -q 'TABLE of CONTENTS' "$WORK/toc.txt" || fail "installed zeb wrote no table of contents"
+echo "install checked: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
