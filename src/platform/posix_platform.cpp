@@ -23,9 +23,13 @@ namespace {
 char break_spool_path[PATH_MAX];
 volatile sig_atomic_t break_spool_set = 0;
 volatile sig_atomic_t break_spool_fd = -1;
+// The terminal settings to put back when a break comes during the question.
+struct termios break_tty_saved;
+volatile sig_atomic_t break_tty_fd = -1;
 
 extern "C" void on_break(int sig) {
     static const char message[] = "Control-Break hit.  Program aborting ...\n";
+    if (break_tty_fd >= 0) ::tcsetattr(break_tty_fd, TCSANOW, &break_tty_saved);
     ssize_t ignored = ::write(2, message, sizeof message - 1);
     (void)ignored;
     if (break_spool_set) {
@@ -89,6 +93,9 @@ int PosixPlatform::read_key() {
         raw.c_lflag |= ECHO;
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        SignalBlock block;  // a break from here on puts the settings back
+        break_tty_saved = saved;
+        break_tty_fd = fd;
         ::tcsetattr(fd, TCSANOW, &raw);
     }
     unsigned char c = 0;
@@ -96,7 +103,11 @@ int PosixPlatform::read_key() {
     do {
         n = ::read(fd, &c, 1);
     } while (n < 0 && errno == EINTR);
-    if (is_tty) ::tcsetattr(fd, TCSANOW, &saved);
+    if (is_tty) {
+        SignalBlock block;
+        ::tcsetattr(fd, TCSANOW, &saved);
+        break_tty_fd = -1;
+    }
     ::close(fd);
     return n == 1 ? c : -1;
 }
