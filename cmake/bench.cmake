@@ -1,0 +1,20 @@
+# Benchmarks: `cmake --build <dir> --target bench` (or bench-quick) runs
+# bench/run on the zeb of this build directory.  Neither target is part of the
+# default build, and neither needs anything at configure time; bench/run
+# installs its tools and inputs itself.  Build in Release for figures that
+# mean something.
+foreach(_zeb_bench_kind IN ITEMS bench bench-quick)
+  if(_zeb_bench_kind STREQUAL "bench-quick")
+    set(_zeb_bench_args --quick)
+  else()
+    set(_zeb_bench_args)
+  endif()
+  add_custom_target(${_zeb_bench_kind}
+    COMMAND ${CMAKE_COMMAND} -E env ZEB=$<TARGET_FILE:zeb>
+            ${CMAKE_SOURCE_DIR}/bench/run ${_zeb_bench_args}
+    DEPENDS zeb
+    USES_TERMINAL
+    COMMENT "Running bench/run ${_zeb_bench_args} on $<TARGET_FILE:zeb>")
+endforeach()
+unset(_zeb_bench_kind)
+unset(_zeb_bench_args)
