@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/document_text.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -33,18 +34,6 @@ using namespace zebtest;
 
 namespace {
 
-const std::string kTs = "Thu Jan 01 00:00:00 1970";
-const std::string kBanner =
-    "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\nVersion 3.4  May 1990\n\n";
-const std::string kSort = "\n\n\tSorting Table of Contents.....";
-const std::string kLink = "\n\n\tLinking Cross References.....\n\n";
-const std::string kCol1 = "          Module Name         Uses These Modules:\n\n";
-const std::string kCol2 = "          Module Name         Is Used by These Modules:\n\n";
-const std::string kCol3 = "          Procedure           Uses These Procedures:\n";
-const std::string kCol4 = "          Procedure Name      Is Used By These Procedures:\n";
-const std::string kTocHead = "\nTABLE of CONTENTS\t\t\t\t" + kTs + "\n\n";
-const std::string kMimHead = "\nMODULE INTERACTION MAP\t\t\t\t" + kTs + "\n\n";
-const std::string kPcrHead = "\nPROCEDURE CROSS REFERENCE MAP\t\t\t\t" + kTs + "\n\n";
 const std::string kModA = "\n\tModule: a.c\t\t\t\t\t\t\n\n";  // (64 - 15) / 8 = 6 tabs
 
 // Standard error of a run over the single file a.c, up to the end.
