@@ -118,7 +118,7 @@ void sort_toc(RunContext& ctx) {
     // (name to the end of the text) worked out once.
     auto& entries = ctx.toc.entries;
     struct Keyed {
-        const TocEntry* entry;
+        TocEntry* entry;
         const unsigned char* key;
     };
     std::vector<Keyed> keyed;
@@ -140,7 +140,7 @@ void sort_toc(RunContext& ctx) {
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const Keyed& a, const Keyed& b) { return key_less(a.key, b.key); });
         sorted.clear();
-        for (const Keyed& k : keyed) sorted.push_back(std::move(*const_cast<TocEntry*>(k.entry)));
+        for (const Keyed& k : keyed) sorted.push_back(std::move(*k.entry));
         std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(first));
         first = last;
     }

@@ -128,10 +128,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
         } catch (const WriteFailure& failure) {
             const char* what = failure.sink == Sink::spool ? "%s: Can't write temp file!\n"
                                                            : "%s: write error (1)\n";
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
             report(ctx, format(what, ctx.run.program_name.c_str()));
-#pragma GCC diagnostic pop
             end_run(1);
         }
     } catch (const RunExit& exit) {

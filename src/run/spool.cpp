@@ -23,10 +23,7 @@ namespace {
 constexpr size_t copy_block = 64 * 1024;
 
 std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
-#pragma GCC diagnostic pop
 }
 
 }  // namespace
