@@ -21,15 +21,15 @@ std::string first_word(const std::string& piece) {
 
 int read_response_file(RunContext& ctx, const std::string& word) {
     std::string name = word.size() > 2 ? word.substr(2) : std::string();
-    int fd = open_for_reading(name);
-    if (fd < 0) {
+    InputFile file(name);
+    if (!file.is_open()) {
         report(ctx, "Can't Open Response File " + name + "\n");
         end_run(1);
     }
     std::vector<FileEntry>& entries = ctx.files.entries;
     entries.clear();
     uint64_t total = 0;
-    LineReader reader(fd, 4096);
+    LineReader reader(file.fd(), 4096);
     std::string piece;
     while (entries.size() < static_cast<size_t>(max_files) &&
            reader.read_piece(piece, response_piece)) {
@@ -38,7 +38,6 @@ int read_response_file(RunContext& ctx, const std::string& word) {
         if (auto size = ctx.platform.regular_file_size(file)) total += *size;
         entries.push_back(FileEntry{false, std::move(file)});
     }
-    close_fd(fd);
     check_input_space(ctx, total, response_space_message);
     return ctx.files.file_count();
 }

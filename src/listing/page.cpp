@@ -74,16 +74,15 @@ void separate_function(RunContext& ctx) {
 
 void read_header_file(RunContext& ctx, const std::string& word) {
     std::string name = word.size() > 2 ? word.substr(2) : std::string();
-    int fd = open_for_reading(name);
-    if (fd < 0) {
+    InputFile file(name);
+    if (!file.is_open()) {
         report(ctx, "Can't Open Header File " + name + "\n");
         end_run(1);
     }
-    LineReader reader(fd, header_limit);
+    LineReader reader(file.fd(), header_limit);
     std::string stored, piece;
     while (stored.size() < header_limit && reader.read_piece(piece, header_limit - stored.size()))
         stored += piece;
-    close_fd(fd);
     if (stored.size() > header_limit) stored.resize(header_limit);  // a newline right after 500
     int newlines = 0;
     for (char c : stored)

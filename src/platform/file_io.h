@@ -70,6 +70,20 @@ private:
 int open_for_reading(const std::string& name);
 void close_fd(int fd);
 
+// A file open for reading, closed however the scope is left.
+class InputFile {
+public:
+    explicit InputFile(const std::string& name) : fd_(open_for_reading(name)) {}
+    ~InputFile() { close_fd(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // Reads a descriptor in pieces the way a line-oriented C stream does: a piece
 // ends after a newline or after max characters. A newline that directly
 // follows a full piece belongs to that piece, so a line of exactly max

@@ -59,30 +59,30 @@ void list_all_files(RunContext& ctx) {
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
         std::unique_ptr<LineReader> reader;
-        int fd = -1;
+        std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
             report(ctx, "Accepting Input from STDIN, ^Z to END\n");
             reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
         } else {
             run.page_title = entry.name;
-            fd = open_for_reading(entry.name);
-            if (fd < 0) {
+            file = std::make_unique<InputFile>(entry.name);
+            if (!file->is_open()) {
                 report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
                                    entry.name.c_str()));
                 continue;
             }
             report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
                                entry.name.c_str()));
-            reader = make_reader(ctx, fd);
+            reader = make_reader(ctx, file->fd());
         }
         run.current_function.reset();
         run.file_index = i;
         run.in = reader.get();
         list_file(ctx);
         run.in = nullptr;
-        if (!entry.is_stdin) {
-            close_fd(fd);
+        if (file) {
+            file.reset();
             report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
                                ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
@@ -123,16 +123,21 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     try {
         try {
             run_sections(ctx, args);
-        } catch (const std::bad_alloc&) {
-            fail_out_of_memory(ctx);
         } catch (const WriteFailure& failure) {
-            const char* what = failure.sink == Sink::spool ? "%s: Can't write temp file!\n"
-                                                           : "%s: write error (1)\n";
-            report(ctx, format(what, ctx.run.program_name.c_str()));
+            // No allocation on this path: it may be taken with the heap exhausted.
+            report(ctx, ctx.run.program_name);
+            report(ctx, failure.sink == Sink::spool ? ": Can't write temp file!\n"
+                                                    : ": write error (1)\n");
             end_run(1);
         }
     } catch (const RunExit& exit) {
         status = exit.status;
+    } catch (const std::bad_alloc&) {
+        try {
+            fail_out_of_memory(ctx);
+        } catch (const RunExit& exit) {
+            status = exit.status;
+        }
     }
     remove_spool(ctx);
     return status;

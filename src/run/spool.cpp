@@ -35,8 +35,15 @@ void open_spool(RunContext& ctx) {
         report(ctx, format("%s: Can't open temp file!\n", ctx.run.program_name.c_str()));
         end_run(1);
     }
-    ctx.run.spool_name = name;
-    ctx.run.spool_out = std::make_unique<FdWriter>(fd, Sink::spool);
+    try {
+        ctx.run.spool_name = name;
+        ctx.run.spool_out = std::make_unique<FdWriter>(fd, Sink::spool);
+    } catch (...) {
+        close_fd(fd);  // the writer that would own it was never made
+        ctx.platform.remove_spool(name);
+        ctx.run.spool_name.reset();
+        throw;
+    }
     ctx.run.out = ctx.run.spool_out.get();
 }
 
@@ -78,8 +85,8 @@ void check_spool_space(RunContext& ctx) {
 }
 
 void copy_spool_to_output(RunContext& ctx) {
-    int fd = open_for_reading(*ctx.run.spool_name);
-    if (fd < 0) {
+    InputFile spool(*ctx.run.spool_name);
+    if (!spool.is_open()) {
         report(ctx, format("%s: can't open temp file\n", ctx.run.program_name.c_str()));
         end_run(1);
     }
@@ -87,15 +94,12 @@ void copy_spool_to_output(RunContext& ctx) {
     ctx.run.out->flush();
     std::unique_ptr<char[]> block(new char[copy_block]);
     for (;;) {
-        ssize_t n = ::read(fd, block.get(), copy_block);
+        ssize_t n = ::read(spool.fd(), block.get(), copy_block);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // a failed read stops the copy; nothing unread is written
-        if (!write_all(ctx.stdout_fd, block.get(), static_cast<size_t>(n))) {
-            close_fd(fd);
+        if (!write_all(ctx.stdout_fd, block.get(), static_cast<size_t>(n)))
             throw WriteFailure{Sink::standard_output};
-        }
     }
-    close_fd(fd);
 }
 
 void remove_spool(RunContext& ctx) {
