@@ -13,9 +13,10 @@ std::string first_word(const std::string& piece) {
     size_t start = 0;
     while (start < piece.size() && piece[start] == ' ') ++start;
     size_t end = start;
-    while (end < piece.size() && piece[end] != ' ' && piece[end] != '\n' && piece[end] != '\r' &&
-           piece[end] != '\0')
+    while (end < piece.size() && piece[end] != ' ' && piece[end] != '\n' && piece[end] != '\0')
         ++end;
+    // The line end is LF or CR LF: a carriage return elsewhere is part of the name.
+    if (end < piece.size() && piece[end] == '\n' && end > start && piece[end - 1] == '\r') --end;
     return piece.substr(start, end - start);
 }
 

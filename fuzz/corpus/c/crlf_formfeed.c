@@ -1,0 +1,8 @@
+int crlf(x)
+{
+	return other(x);
+}
+int other(y)
+{
+	return y;
+}

@@ -1,0 +1,86 @@
+// Arbitrary argument vectors through the switch handling and the run they
+// start. The input is split on NUL bytes into the words after the program
+// name. The run happens in the private working directory, which holds two
+// small sources, a response file naming them and a header file; a word that
+// could name something outside it (a "/" or "..") makes the input
+// uninteresting, so only that directory is ever touched.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "run/driver.h"
+#include "run/run_context.h"
+
+namespace {
+
+constexpr size_t max_words = 1000;
+
+void setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    zebfuzz::Workspace& w = zebfuzz::Workspace::get();
+    w.fixed_files["a.c"] =
+        "int main(argc, argv)\n"
+        "int argc;\n"
+        "char **argv;\n"
+        "{\n"
+        "\tshow(argc);\n"
+        "\treturn count(argv);\n"
+        "}\n";
+    w.fixed_files["b.c"] =
+        "void show(n)\n"
+        "{\n"
+        "\tprintf(\"%d\\n\", count(0) + n);\n"
+        "}\n"
+        "\n"
+        "int count(p)  /* how many */\n"
+        "{\n"
+        "\treturn p != 0;\n"
+        "}\n";
+    w.fixed_files["list"] = "a.c\nb.c\n";
+    w.fixed_files["head"] = "Header line\nSecond header line\n";
+    w.install_fixed_files();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    setup();
+    zebfuzz::Workspace& w = zebfuzz::Workspace::get();
+
+    std::vector<std::string> args = {"zeb"};
+    std::string word;
+    for (size_t i = 0; i <= size; ++i) {
+        if (i == size || data[i] == 0) {
+            if (word.find('/') != std::string::npos || word.find("..") != std::string::npos)
+                return 0;
+            args.push_back(word);
+            word.clear();
+            if (args.size() > max_words) return 0;
+        } else {
+            word.push_back(static_cast<char>(data[i]));
+        }
+    }
+
+    int status;
+    {
+        zebfuzz::QuietPlatform platform;
+        zeb::RunContext ctx(platform);
+        ctx.stdin_fd = w.null_in_fd();
+        ctx.stdout_fd = w.out_fd();
+        ctx.stderr_fd = w.capture_fd();
+        w.begin_capture();
+        status = zeb::run_zeb(ctx, args);
+    }
+    std::string err = w.captured();
+    zebfuzz::check_after_run("fuzz_switches", status, args);
+    // Every run that does not end normally says why.
+    if (status != 0 && err.empty())
+        zebfuzz::finding("fuzz_switches", "run ended with status " + std::to_string(status) +
+                                              " and nothing on the error stream",
+                         args);
+    return 0;
+}
