@@ -6,8 +6,7 @@
 // - a piece is a C string: a zero byte ends it;
 // - the name is the first word of the piece: leading blanks are skipped and
 //   the name ends at the next blank or at the line end (a line feed, or a
-//   carriage return directly before it or at the end of the piece); a tab is
-//   part of the name;
+//   carriage return directly before one); a tab is part of the name;
 // - a piece without a word names nothing;
 // - reading stops after 400 names.
 //
@@ -39,10 +38,16 @@ std::vector<std::string> expected_names(const uint8_t* data, size_t size, bool c
             if (data[pos++] == '\n') break;
         }
         std::string piece(reinterpret_cast<const char*>(data + start), pos - start);
+        // A CR LF line end may be split by the piece limit: the CR ends the
+        // piece and the LF comes next.
+        bool line_end = (!piece.empty() && piece.back() == '\n') || (pos < size && data[pos] == '\n');
         size_t nul = piece.find('\0');
-        if (nul != std::string::npos) piece.resize(nul);
+        if (nul != std::string::npos) {
+            piece.resize(nul);
+            line_end = false;
+        }
         if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+        if (line_end && !piece.empty() && piece.back() == '\r') piece.pop_back();
         size_t b = piece.find_first_not_of(' ');
         if (b == std::string::npos) continue;
         size_t e = piece.find_first_of(cr_ends_name ? " \r" : " ", b);

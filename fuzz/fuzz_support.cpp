@@ -137,6 +137,10 @@ void Workspace::write_file(const std::string& name, const uint8_t* data, size_t 
 }
 
 void Workspace::begin_capture() {
+    // The fuzzing engine may open descriptors of its own between runs (the
+    // symbolizer's pipes, when it reports new functions): what a run must
+    // give back is counted from just before it.
+    descriptors_at_start_ = open_descriptors();
     last_captured_.clear();
     if (::ftruncate(capture_fd_, 0) != 0 || ::lseek(capture_fd_, 0, SEEK_SET) != 0) {
         std::perror("zebfuzz: reset capture");

@@ -46,7 +46,7 @@ public:
     int capture_fd() const { return capture_fd_; }
     void begin_capture();
     std::string captured();
-    // The descriptors open once the workspace was set up, sorted.
+    // The descriptors open when the current run began (begin_capture), sorted.
     const std::vector<int>& descriptors_at_start() const { return descriptors_at_start_; }
     // What captured() last returned; a finding shows its end.
     const std::string& last_captured() const { return last_captured_; }
