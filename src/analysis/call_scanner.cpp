@@ -1,6 +1,7 @@
 #include "analysis/call_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -80,10 +81,21 @@ bool is_keyword(const std::string& word) {
     size_t last = word.find_last_not_of(' ');
     if (first == std::string::npos || last - first >= 9 || word[first] < 'a' || word[first] > 'z')
         return false;
+    // The search compares as compare_keyword does, with both sides already
+    // trimmed: the word here, the keywords once.
+    static const auto trimmed = [] {
+        std::array<std::string_view, 39> t;
+        for (size_t k = 0; k < t.size(); ++k) {
+            std::string_view kw(keywords[k]);
+            t[k] = kw.substr(0, kw.find(' '));
+        }
+        return t;
+    }();
+    std::string_view w(word.data() + first, last - first + 1);
     int lo = 0, hi = 38;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        int c = compare_keyword(word.c_str(), keywords[mid]);
+        int c = w.compare(trimmed[static_cast<size_t>(mid)]);
         if (c == 0) return true;
         if (c < 0) hi = mid - 1;
         else lo = mid + 1;
