@@ -812,24 +812,16 @@ TEST_F(SmallDisk, LowerCaseYesAfterAnIgnoredKeyGoesOn) {
     expect_no_spool();
 }
 
-TEST_F(SmallDisk, AnswerNoEndsWithNothingWritten) {
+TEST_F(SmallDisk, AnswerNoInEitherCaseEndsWithNothingWritten) {
     const std::string listing = listing_of_big(kPages);
-    Outcome r = run("N", true);
-    ASSERT_TRUE(r.asked) << "no question; standard error: " << r.err;
-    EXPECT_EQ(r.err, kErrBig + question(listing.size(), r.free_bytes));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    expect_no_spool();
-}
-
-TEST_F(SmallDisk, LowerCaseNoEndsWithNothingWritten) {
-    const std::string listing = listing_of_big(kPages);
-    Outcome r = run("n", true);
-    ASSERT_TRUE(r.asked) << "no question; standard error: " << r.err;
-    EXPECT_EQ(r.err, kErrBig + question(listing.size(), r.free_bytes));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    expect_no_spool();
+    for (const char* key : {"N", "n"}) {
+        Outcome r = run(key, true);
+        ASSERT_TRUE(r.asked) << key << ": no question; standard error: " << r.err;
+        EXPECT_EQ(r.err, kErrBig + question(listing.size(), r.free_bytes)) << key;
+        EXPECT_EQ(r.status, 0) << key;
+        EXPECT_EQ(r.out, "") << key;
+        expect_no_spool();
+    }
 }
 
 TEST_F(SmallDisk, NoTerminalMeansNoKey) {
