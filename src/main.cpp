@@ -6,6 +6,7 @@
 #include "run/run_context.h"
 
 int main(int argc, char** argv) {
+    zeb::reserve_standard_descriptors();
     zeb::PosixPlatform platform;
     zeb::RunContext ctx(platform);
     std::vector<std::string> args(argv, argv + argc);

@@ -57,6 +57,18 @@ private:
 
 }  // namespace
 
+void reserve_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int mode = fd == 2 ? O_WRONLY : O_RDONLY;  // fd 1 read-only: writes fail
+        int got = ::open("/dev/null", mode);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
+
 uint64_t PosixPlatform::free_space() {
     struct statvfs vfs;
     if (::statvfs(".", &vfs) != 0) return 0;

@@ -19,6 +19,13 @@ public:
     size_t largest_heap_block() override;
 };
 
+// Puts /dev/null on any of descriptors 0, 1 and 2 that the process was
+// started without, so that no file opened later takes their place: the spool
+// would otherwise receive the messages, or the document itself. Standard
+// output gets a descriptor that refuses writes, so that its absence is still
+// reported as a write error.
+void reserve_standard_descriptors();
+
 // The run's time: SOURCE_DATE_EPOCH in UTC when it holds a number of seconds,
 // else the local time now; in the fixed 24-character form.
 std::string format_timestamp(const char* source_date_epoch, long long now);
