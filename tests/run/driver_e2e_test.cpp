@@ -846,14 +846,16 @@ TEST_F(SmallDisk, NoTerminalMeansNoKey) {
 
 TEST_F(SmallDisk, TerminalGoneBeforeAnyKeyEndsTheRun) {
     // Closing the terminal hangs it up: the run either takes the hangup like
-    // a break (message, status 128 + 1) or reads no key ("\n", status 1).
+    // a break (message, status 128 + 1) or reads no key ("\n", status 1) -
+    // or reads no key and then gets the hangup while it ends.
     // Either way nothing is written and the spool is removed.
     const std::string listing = listing_of_big(kPages);
     Outcome r = run("", true, true);
     ASSERT_TRUE(r.asked) << "no question; standard error: " << r.err;
     const std::string asked = kErrBig + question(listing.size(), r.free_bytes);
+    const std::string broke = "Control-Break hit.  Program aborting ...\n";
     if (r.status == 128 + SIGHUP)
-        EXPECT_EQ(r.err, asked + "Control-Break hit.  Program aborting ...\n");
+        EXPECT_TRUE(r.err == asked + broke || r.err == asked + "\n" + broke) << r.err;
     else {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, asked + "\n");
