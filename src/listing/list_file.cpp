@@ -32,32 +32,6 @@ size_t break_point(const std::string& piece, bool& at_blank) {
     return at_blank ? b : piece.size();
 }
 
-// Calls f(text, length, followed_by_tab) for each run of the line between tabs.
-template <class F>
-void for_each_tab_run(const std::string& line, F f) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p < end) {
-        const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
-        if (tab == nullptr) {
-            f(p, static_cast<size_t>(end - p), false);
-            return;
-        }
-        f(p, static_cast<size_t>(tab - p), true);
-        p = tab + 1;
-    }
-}
-
-// Tab stops fall every 3 columns: a tab moves on to the next multiple of 3.
-size_t expanded_length(const std::string& line) {
-    size_t col = 0;
-    for_each_tab_run(line, [&](const char*, size_t n, bool tab) {
-        col += n;
-        if (tab) col += 3 - col % 3;
-    });
-    return col;
-}
-
 // "[%4d]  " without a format call per line.
 size_t format_line_number(int number, char* buf) {
     char digits[16];
@@ -89,27 +63,6 @@ void write_numbered(RunContext& ctx, const char* text, size_t size) {
     write_prefix(ctx);
     ctx.run.out->write(text, size);
     ctx.run.out->put('\n');
-}
-
-// A line that fits goes out with its tabs expanded on the way.
-void write_numbered(RunContext& ctx, const std::string& line, bool has_tabs) {
-    if (!has_tabs) {
-        write_numbered(ctx, line.data(), line.size());
-        return;
-    }
-    write_prefix(ctx);
-    FdWriter& out = *ctx.run.out;
-    size_t col = 0;
-    for_each_tab_run(line, [&](const char* p, size_t n, bool tab) {
-        out.write(p, n);
-        col += n;
-        if (tab) {
-            size_t blanks = 3 - col % 3;
-            out.write("   ", blanks);
-            col += blanks;
-        }
-    });
-    out.put('\n');
 }
 
 // Part one of printing a line: brace, comment and string tracking.
@@ -220,10 +173,14 @@ std::string& trim_line(std::string& line) {
 
 std::string& expand_tabs(const std::string& line, std::string& out) {
     out.clear();
-    for_each_tab_run(line, [&](const char* p, size_t n, bool tab) {
-        out.append(p, n);
-        if (tab) out.append(3 - out.size() % 3, ' ');  // up to the next multiple of 3
-    });
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)))) {
+        out.append(p, tab);
+        out.append(3 - out.size() % 3, ' ');  // up to the next multiple of 3
+        p = tab + 1;
+    }
+    out.append(p, end);
     return out;
 }
 
@@ -243,13 +200,14 @@ int print_source_line(RunContext& ctx, const std::string& line) {
         char prefix[24];
         P = static_cast<long>(format_line_number(ctx.listing.line_number, prefix));
     }
-    bool has_tabs = line.find('\t') != std::string::npos;
-    if (static_cast<long>(has_tabs ? expanded_length(line) : line.size()) + P <= W) {
-        write_numbered(ctx, line, has_tabs);
+    const std::string& e = line.find('\t') == std::string::npos
+                               ? line
+                               : expand_tabs(line, ctx.listing.expanded);
+    long L = static_cast<long>(e.size());
+    if (L + P <= W) {
+        write_numbered(ctx, e.data(), e.size());
         return function_ended;
     }
-    const std::string& e = has_tabs ? expand_tabs(line, ctx.listing.expanded) : line;
-    long L = static_cast<long>(e.size());
 
     bool at_blank;
     std::string piece = take_piece(ctx, e, 0, W - P);
