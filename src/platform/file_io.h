@@ -51,7 +51,6 @@ public:
     // Flushes and closes the descriptor; throws on a failed flush.
     void close();
     int fd() const { return fd_; }
-    Sink sink() const { return sink_; }
     bool failed() const { return failed_; }
 
 private:
