@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "listing/list_file.h"
+#include <iterator>
 #include "run/run_context.h"
 
 namespace zeb {
@@ -37,8 +38,8 @@ struct ClassTable {
         for (int c = '0'; c <= '9'; ++c) of[c] = word_char;
         of[static_cast<unsigned char>('_')] = word_char;
         of[static_cast<unsigned char>(' ')] = word_char;
-        for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|")) of[static_cast<unsigned char>(c)] = restart;
-        for (unsigned char c : {'"', '\'', '(', '/', '\t', '\n'}) of[c] = special;
+        for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|\t\n")) of[static_cast<unsigned char>(c)] = restart;
+        for (unsigned char c : {'"', '\'', '(', '/'}) of[c] = special;
     }
 };
 const ClassTable classes;
@@ -119,84 +120,91 @@ void record_call(RunContext& ctx, std::string& word) {
         CallRef{ctx.run.file_index, ctx.run.current_function_id, std::move(name)});
 }
 
+namespace {
+
+// Strings and character constants between the start of a word and its '(':
+// their characters are not part of the word.
+struct Skipped {
+    size_t from, to;  // inclusive
+};
+
+// The word that ends at `end`: the word characters from `from` on, leaving
+// out the skipped parts, the first 99 of them.
+std::string collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
+                         size_t skipped_count) {
+    char word[max_word];
+    size_t len = 0;
+    size_t k = from;
+    for (size_t r = 0; r < skipped_count && len < max_word; ++r) {
+        if (skipped[r].to < from) continue;
+        for (; k < skipped[r].from && len < max_word; ++k)
+            if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
+        k = skipped[r].to + 1;
+    }
+    for (; k < end && len < max_word; ++k)
+        if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
+    return std::string(word, len);
+}
+
+}  // namespace
+
 void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();
-    // While the word is one unbroken run of word characters it is just a span
-    // of the line; it is copied into the buffer only when something that
-    // leaves it alone (a string, a character constant, another character)
-    // interrupts the run, and from then on grows there.
+    // The walk only notes where the current word began (after the last
+    // character that restarts it) and which strings and character constants
+    // it has passed since; the word itself is put together when a '(' ends it.
     size_t from = 0;
-    bool plain = true;
-    char word[max_word];
-    size_t word_len = 0;
-    auto start_word = [&](size_t next) {
+    Skipped skipped[max_line / 2 + 1];  // each takes two characters at least
+    size_t skipped_count = 0;
+    auto restart_at = [&](size_t next) {
         from = next;
-        plain = true;
-        word_len = 0;
-    };
-    auto leave_span = [&](size_t at) {
-        if (!plain) return;
-        word_len = std::min(at - from, max_word);  // the rest of a long run is dropped
-        std::memcpy(word, s + from, word_len);
-        plain = false;
+        skipped_count = 0;
     };
 
     for (size_t i = 0; i < n; ++i) {
         if (sc.scan_in_comment) {
             i = skip_comment(line, i, sc.scan_in_comment);
             if (i >= n) return;
-            // the '*' of the closing "*/" is looked at below like any other
-        } else if (sc.scan_in_string) {
-            leave_span(i);
-            i = skip_string(line, i, sc.scan_in_string);
-            if (i >= n) return;
-            continue;  // the closing quote is not looked at again
+            restart_at(i + 1);  // the '*' of the closing "*/" restarts the word
+            continue;
         }
-        CharClass cls = classes.of[static_cast<unsigned char>(s[i])];
-        if (cls <= word_char) {
-            if (plain) {
-                while (cls == word_char) {
-                    if (++i == n) return;
-                    cls = classes.of[static_cast<unsigned char>(s[i])];
-                }
-                if (cls == keep) leave_span(i);
-            }
-            while (cls <= word_char) {
-                if (cls == word_char && word_len < max_word) word[word_len++] = s[i];
-                if (++i == n) return;
-                cls = classes.of[static_cast<unsigned char>(s[i])];
-            }
+        if (sc.scan_in_string) {
+            size_t close = skip_string(line, i, sc.scan_in_string);
+            if (close >= n) return;
+            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, close};
+            i = close;  // the closing quote is not looked at again
+            continue;
+        }
+        CharClass cls;
+        while ((cls = classes.of[static_cast<unsigned char>(s[i])]) != special) {
+            if (cls == restart) restart_at(i + 1);
+            if (++i == n) return;
         }
         char c = s[i];
-        if (cls == restart) {
-            start_word(i + 1);
-        } else if (c == '"') {
-            leave_span(i);
+        if (c == '"') {
             sc.scan_in_string = 1;
-            i = skip_string(line, i + 1, sc.scan_in_string);
-            if (i >= n) return;
+            size_t close = skip_string(line, i + 1, sc.scan_in_string);
+            if (close >= n) return;
+            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, close};
+            i = close;
         } else if (c == '\'') {
-            leave_span(i);
             const void* q = std::memchr(s + i + 1, '\'', n - i - 1);
             if (q == nullptr) return;
             size_t j = static_cast<size_t>(static_cast<const char*>(q) - s);
             if (j + 1 < n && s[j + 1] == '\'') ++j;  // a quoted quote: '\''
+            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, j};
             i = j;
         } else if (c == '(') {
-            std::string collected = plain ? std::string(s + from, std::min(i - from, max_word))
-                                          : std::string(word, word_len);
-            record_call(ctx, collected);
-            start_word(i + 1);
+            std::string word = collect_word(s, from, i, skipped, skipped_count);
+            record_call(ctx, word);
+            restart_at(i + 1);
         } else if (c == '/') {
-            leave_span(i);
             if (i + 1 < n && s[i + 1] == '*') {
                 sc.scan_in_comment = 1;
                 ++i;
             }
-        } else {  // tab or newline
-            start_word(i + 1);
         }
     }
 }
