@@ -75,15 +75,14 @@ int compare_keyword(const char* a, const char* b) {
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-bool is_keyword(const std::string& word) {
-    // Every keyword is a run of at most nine lower-case letters: anything else
-    // cannot be found by the search below.
-    size_t first = word.find_first_not_of(' ');
-    size_t last = word.find_last_not_of(' ');
-    if (first == std::string::npos || last - first >= 9 || word[first] < 'a' || word[first] > 'z')
-        return false;
-    // The search compares as compare_keyword does, with both sides already
-    // trimmed: the word here, the keywords once.
+namespace {
+
+// The keyword search on a word without spaces at its ends. It compares as
+// compare_keyword does, with both sides trimmed: the word here, the keywords
+// once.
+bool is_trimmed_keyword(std::string_view w) {
+    // Every keyword is a run of at most nine lower-case letters.
+    if (w.empty() || w.size() > 9 || w[0] < 'a' || w[0] > 'z') return false;
     static const auto trimmed = [] {
         std::array<std::string_view, 39> t;
         for (size_t k = 0; k < t.size(); ++k) {
@@ -92,7 +91,6 @@ bool is_keyword(const std::string& word) {
         }
         return t;
     }();
-    std::string_view w(word.data() + first, last - first + 1);
     int lo = 0, hi = 38;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -104,20 +102,36 @@ bool is_keyword(const std::string& word) {
     return false;
 }
 
+// record_call for a word already cut to its first 99 characters.
+void record_word(RunContext& ctx, std::string_view word) {
+    if (!ctx.run.current_function) return;
+    size_t first = word.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    size_t last = word.find_last_not_of(' ');
+    std::string_view name = word.substr(first, last - first + 1);
+    if (is_trimmed_keyword(name)) return;
+    if (ctx.scan.ref_count() >= max_call_refs) return;
+    ctx.scan.call_refs.push_back(
+        CallRef{ctx.run.file_index, ctx.run.current_function_id, std::string(name)});
+}
+
+}  // namespace
+
+bool is_keyword(const std::string& word) {
+    size_t first = word.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    size_t last = word.find_last_not_of(' ');
+    return is_trimmed_keyword(std::string_view(word.data() + first, last - first + 1));
+}
+
 void reset_call_scanner(RunContext& ctx) {
     ctx.scan.scan_in_comment = 0;
     ctx.scan.scan_in_string = 0;
 }
 
 void record_call(RunContext& ctx, std::string& word) {
-    if (!ctx.run.current_function) return;
     size_t first = trim_blanks(word);
-    if (first == word.size()) return;
-    if (ctx.scan.ref_count() >= max_call_refs) return;
-    std::string name = word.substr(first);
-    if (is_keyword(name)) return;
-    ctx.scan.call_refs.push_back(
-        CallRef{ctx.run.file_index, ctx.run.current_function_id, std::move(name)});
+    record_word(ctx, std::string_view(word).substr(first));
 }
 
 namespace {
@@ -129,10 +143,9 @@ struct Skipped {
 };
 
 // The word that ends at `end`: the word characters from `from` on, leaving
-// out the skipped parts, the first 99 of them.
-std::string collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
-                         size_t skipped_count) {
-    char word[max_word];
+// out the skipped parts, the first 99 of them, written to word.
+size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
+                    size_t skipped_count, char* word) {
     size_t len = 0;
     size_t k = from;
     for (size_t r = 0; r < skipped_count && len < max_word; ++r) {
@@ -143,7 +156,7 @@ std::string collect_word(const char* s, size_t from, size_t end, const Skipped* 
     }
     for (; k < end && len < max_word; ++k)
         if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
-    return std::string(word, len);
+    return len;
 }
 
 }  // namespace
@@ -197,8 +210,9 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
             if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, j};
             i = j;
         } else if (c == '(') {
-            std::string word = collect_word(s, from, i, skipped, skipped_count);
-            record_call(ctx, word);
+            char word[max_word];
+            record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped,
+                                                                 skipped_count, word)));
             restart_at(i + 1);
         } else if (c == '/') {
             if (i + 1 < n && s[i + 1] == '*') {
