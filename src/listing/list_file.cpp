@@ -171,16 +171,30 @@ std::string& trim_line(std::string& line) {
     return line;
 }
 
-std::string& expand_tabs(const std::string& line, std::string& out) {
-    out.clear();
+namespace {
+
+// Expands the tabs of line into d, which has room for 3 characters a
+// character of the line; returns the expanded length.
+size_t expand_into(const std::string& line, char* d) {
     const char* p = line.data();
     const char* end = p + line.size();
+    size_t col = 0;
     while (const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)))) {
-        out.append(p, tab);
-        out.append(3 - out.size() % 3, ' ');  // up to the next multiple of 3
+        std::memcpy(d + col, p, static_cast<size_t>(tab - p));
+        col += static_cast<size_t>(tab - p);
+        std::memcpy(d + col, "   ", 3);
+        col += 3 - col % 3;  // up to the next multiple of 3
         p = tab + 1;
     }
-    out.append(p, end);
+    std::memcpy(d + col, p, static_cast<size_t>(end - p));
+    return col + static_cast<size_t>(end - p);
+}
+
+}  // namespace
+
+std::string& expand_tabs(const std::string& line, std::string& out) {
+    out.resize(3 * line.size());
+    out.resize(expand_into(line, out.data()));
     return out;
 }
 
@@ -195,14 +209,32 @@ int print_source_line(RunContext& ctx, const std::string& line) {
     int function_ended = track_line(ctx, line);
 
     long W = ctx.options.page_width;
-    long P = 0;
-    if (ctx.options.number_lines) {
-        char prefix[24];
-        P = static_cast<long>(format_line_number(ctx.listing.line_number, prefix));
+    char prefix[24];
+    size_t prefix_len = ctx.options.number_lines
+                            ? format_line_number(ctx.listing.line_number, prefix) : 0;
+    long P = static_cast<long>(prefix_len);
+
+    // The line is expanded straight into the output buffer; when it fits the
+    // page it is kept there, else the wrapping below works on a copy.
+    FdWriter& out = *ctx.run.out;
+    const std::string* expanded = &line;
+    size_t room = prefix_len + 3 * line.size() + 1;
+    if (room <= out.capacity()) {
+        char* d = out.reserve(room);
+        std::memcpy(d, prefix, prefix_len);
+        size_t len = expand_into(line, d + prefix_len);
+        if (static_cast<long>(len) + P <= W) {
+            d[prefix_len + len] = '\n';
+            out.commit(prefix_len + len + 1);
+            if (ctx.options.number_lines) ++ctx.listing.line_number;
+            return function_ended;
+        }
+        ctx.listing.expanded.assign(d + prefix_len, len);
+        expanded = &ctx.listing.expanded;
+    } else if (line.find('\t') != std::string::npos) {
+        expanded = &expand_tabs(line, ctx.listing.expanded);
     }
-    const std::string& e = line.find('\t') == std::string::npos
-                               ? line
-                               : expand_tabs(line, ctx.listing.expanded);
+    const std::string& e = *expanded;
     long L = static_cast<long>(e.size());
     if (L + P <= W) {
         write_numbered(ctx, e.data(), e.size());
@@ -215,7 +247,6 @@ int print_source_line(RunContext& ctx, const std::string& line) {
     write_numbered(ctx, piece.data(), b);
     long s = static_cast<long>(b) + (at_blank ? 1 : 0);
 
-    FdWriter& out = *ctx.run.out;
     while (s < L) {
         if (W - 8 == 0) fail_page_width(ctx);  // a piece of width 0 would never end
         piece = take_piece(ctx, e, s, s + W - 8);

@@ -46,6 +46,15 @@ public:
         buffer_[used_++] = c;
     }
     void repeat(char c, int count);
+    // Room for n bytes (at most capacity()) at the end of the buffer, for the
+    // caller to fill; commit() keeps what was filled, anything else is not
+    // written.
+    char* reserve(size_t n) {
+        if (n > capacity_ - used_) flush();
+        return buffer_.get() + used_;
+    }
+    void commit(size_t n) { used_ += n; }
+    size_t capacity() const { return capacity_; }
     void write_int(long value);
     void flush();
     // Flushes and closes the descriptor; throws on a failed flush.
