@@ -6,11 +6,20 @@ namespace zeb {
 
 namespace {
 
-bool is_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+// Letters, digits (ASCII only), '_', '*' and the space: what a return type, a
+// name and a parameter list are made of.
+struct NameTable {
+    bool part[256] = {};
+    NameTable() {
+        for (int c = 'a'; c <= 'z'; ++c) part[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) part[c] = true;
+        for (int c = '0'; c <= '9'; ++c) part[c] = true;
+        for (unsigned char c : {'_', '*', ' '}) part[c] = true;
+    }
+};
+const NameTable names;
 
-bool name_part(char c) { return is_alnum(c) || c == '_' || c == '*' || c == ' '; }
+bool name_part(char c) { return names.part[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

@@ -163,10 +163,12 @@ size_t skip_string(const std::string& line, size_t pos, int& in_string) {
 }
 
 std::string& trim_line(std::string& line) {
-    for (size_t i = line.size(); i > 0 && is_control(static_cast<unsigned char>(line[i - 1])); --i)
-        if (line[i - 1] == '\n') line.resize(i - 1);
+    const char* s = line.data();
     size_t end = line.size();
-    while (end > 0 && is_white(static_cast<unsigned char>(line[end - 1]))) --end;
+    // the trailing control characters: the text ends at the first newline among them
+    for (size_t i = end; i > 0 && is_control(static_cast<unsigned char>(s[i - 1])); --i)
+        if (s[i - 1] == '\n') end = i - 1;
+    while (end > 0 && is_white(static_cast<unsigned char>(s[end - 1]))) --end;
     line.resize(end);
     return line;
 }
