@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "listing/list_file.h"
-#include <iterator>
 #include "run/run_context.h"
 
 namespace zeb {
@@ -44,38 +44,12 @@ struct ClassTable {
 };
 const ClassTable classes;
 
-// The [begin, end) view of s without spaces at either end.
-void blank_trimmed(const char* s, size_t len, const char*& begin, size_t& n) {
-    size_t first = 0;
-    while (first < len && s[first] == ' ') ++first;
-    size_t last = len;
-    while (last > first && s[last - 1] == ' ') --last;
-    begin = s + first;
-    n = last - first;
+// s without the spaces at either end.
+std::string_view without_blanks(std::string_view s) {
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
-
-}  // namespace
-
-size_t trim_blanks(std::string& s) {
-    size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ') --end;
-    s.resize(end);
-    size_t first = 0;
-    while (first < s.size() && s[first] == ' ') ++first;
-    return first;
-}
-
-int compare_keyword(const char* a, const char* b) {
-    const char *pa, *pb;
-    size_t na, nb;
-    blank_trimmed(a, std::strlen(a), pa, na);
-    blank_trimmed(b, std::strlen(b), pb, nb);
-    int c = std::memcmp(pa, pb, na < nb ? na : nb);
-    if (c != 0) return c;
-    return na < nb ? -1 : (na > nb ? 1 : 0);
-}
-
-namespace {
 
 // The keyword search on a word without spaces at its ends. It compares as
 // compare_keyword does, with both sides trimmed: the word here, the keywords
@@ -85,10 +59,7 @@ bool is_trimmed_keyword(std::string_view w) {
     if (w.empty() || w.size() > 9 || w[0] < 'a' || w[0] > 'z') return false;
     static const auto trimmed = [] {
         std::array<std::string_view, 39> t;
-        for (size_t k = 0; k < t.size(); ++k) {
-            std::string_view kw(keywords[k]);
-            t[k] = kw.substr(0, kw.find(' '));
-        }
+        for (size_t k = 0; k < t.size(); ++k) t[k] = without_blanks(keywords[k]);
         return t;
     }();
     int lo = 0, hi = 38;
@@ -105,24 +76,51 @@ bool is_trimmed_keyword(std::string_view w) {
 // record_call for a word already cut to its first 99 characters.
 void record_word(RunContext& ctx, std::string_view word) {
     if (!ctx.run.current_function) return;
-    size_t first = word.find_first_not_of(' ');
-    if (first == std::string_view::npos) return;
-    size_t last = word.find_last_not_of(' ');
-    std::string_view name = word.substr(first, last - first + 1);
-    if (is_trimmed_keyword(name)) return;
+    std::string_view name = without_blanks(word);
+    if (name.empty() || is_trimmed_keyword(name)) return;
     if (ctx.scan.ref_count() >= max_call_refs) return;
     ctx.scan.call_refs.push_back(
         CallRef{ctx.run.file_index, ctx.run.current_function_id, std::string(name)});
 }
 
+// A string or character constant passed on the way to a '(': its characters
+// are not part of the word.
+struct Skipped {
+    size_t from, to;  // inclusive
+};
+
+// The word that ends at `end`: the word characters from `from` on, leaving
+// out the skipped parts, the first 99 of them, written to word.
+size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
+                    size_t skipped_count, char* word) {
+    size_t len = 0;
+    size_t r = 0;
+    for (size_t k = from; k < end && len < max_word; ++k) {
+        if (r < skipped_count && k == skipped[r].from) {
+            k = skipped[r++].to;
+            continue;
+        }
+        if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
+    }
+    return len;
+}
+
 }  // namespace
 
-bool is_keyword(const std::string& word) {
-    size_t first = word.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    size_t last = word.find_last_not_of(' ');
-    return is_trimmed_keyword(std::string_view(word.data() + first, last - first + 1));
+size_t trim_blanks(std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == ' ') --end;
+    s.resize(end);
+    size_t first = 0;
+    while (first < s.size() && s[first] == ' ') ++first;
+    return first;
 }
+
+int compare_keyword(const char* a, const char* b) {
+    return without_blanks(a).compare(without_blanks(b));
+}
+
+bool is_keyword(const std::string& word) { return is_trimmed_keyword(without_blanks(word)); }
 
 void reset_call_scanner(RunContext& ctx) {
     ctx.scan.scan_in_comment = 0;
@@ -134,33 +132,6 @@ void record_call(RunContext& ctx, std::string& word) {
     record_word(ctx, std::string_view(word).substr(first));
 }
 
-namespace {
-
-// Strings and character constants between the start of a word and its '(':
-// their characters are not part of the word.
-struct Skipped {
-    size_t from, to;  // inclusive
-};
-
-// The word that ends at `end`: the word characters from `from` on, leaving
-// out the skipped parts, the first 99 of them, written to word.
-size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
-                    size_t skipped_count, char* word) {
-    size_t len = 0;
-    size_t k = from;
-    for (size_t r = 0; r < skipped_count && len < max_word; ++r) {
-        if (skipped[r].to < from) continue;
-        for (; k < skipped[r].from && len < max_word; ++k)
-            if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
-        k = skipped[r].to + 1;
-    }
-    for (; k < end && len < max_word; ++k)
-        if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
-    return len;
-}
-
-}  // namespace
-
 void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
@@ -170,10 +141,13 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     // it has passed since; the word itself is put together when a '(' ends it.
     size_t from = 0;
     Skipped skipped[max_line / 2 + 1];  // each takes two characters at least
-    size_t skipped_count = 0;
+    size_t skipped_count = 0;  // all since `from`: a restart forgets them
     auto restart_at = [&](size_t next) {
         from = next;
         skipped_count = 0;
+    };
+    auto skip_over = [&](size_t first, size_t last) {
+        if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {first, last};
     };
 
     for (size_t i = 0; i < n; ++i) {
@@ -186,7 +160,7 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
         if (sc.scan_in_string) {
             size_t close = skip_string(line, i, sc.scan_in_string);
             if (close >= n) return;
-            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, close};
+            skip_over(i, close);
             i = close;  // the closing quote is not looked at again
             continue;
         }
@@ -200,14 +174,14 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
             sc.scan_in_string = 1;
             size_t close = skip_string(line, i + 1, sc.scan_in_string);
             if (close >= n) return;
-            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, close};
+            skip_over(i, close);
             i = close;
         } else if (c == '\'') {
             const void* q = std::memchr(s + i + 1, '\'', n - i - 1);
             if (q == nullptr) return;
             size_t j = static_cast<size_t>(static_cast<const char*>(q) - s);
             if (j + 1 < n && s[j + 1] == '\'') ++j;  // a quoted quote: '\''
-            if (skipped_count < std::size(skipped)) skipped[skipped_count++] = {i, j};
+            skip_over(i, j);
             i = j;
         } else if (c == '(') {
             char word[max_word];
