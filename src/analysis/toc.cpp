@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/fold_case.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
 #include "run/exit.h"
@@ -27,12 +28,11 @@ void check_room(RunContext& ctx) {
 
 bool is_module_heading(const TocEntry& e) { return !e.text.empty() && e.text[0] == '\n'; }
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Case-insensitive, unsigned comparison of two sort keys (terminated texts).
 bool key_less(const unsigned char* p, const unsigned char* q) {
     for (;; ++p, ++q) {
-        unsigned char x = fold(*p), y = fold(*q);
+        unsigned char x = fold_case(static_cast<char>(*p)), y = fold_case(static_cast<char>(*q));
         if (x != y) return x < y;
         if (x == 0) return false;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/fold_case.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 #include "xref/maps.h"
@@ -12,13 +13,8 @@ namespace {
 
 bool same_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold_case(a[i]) != fold_case(b[i])) return false;
     return true;
 }
 
@@ -47,7 +43,6 @@ FunctionInfo* find_first(FunctionNode* root, Match match) {
     return found;
 }
 
-
 }  // namespace
 
 FunctionInfo* find_function_by_name(RunContext& ctx, const std::string& name) {
@@ -72,11 +67,7 @@ void add_unique(RunContext& ctx, XrefNode*& list, int value) {
 
 size_t FunctionIndex::FoldedHash::operator()(const std::string& s) const {
     size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (char c : s) {
-        unsigned char x = static_cast<unsigned char>(c);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        h = (h ^ x) * 1099511628211ull;
-    }
+    for (char c : s) h = (h ^ fold_case(c)) * 1099511628211ull;
     return h;
 }
 
