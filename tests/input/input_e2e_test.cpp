@@ -75,28 +75,18 @@ void check_400_listed(const RunResult& r) {
     EXPECT_EQ(r.out.rfind(kTocHead + "\n\tModule: f000.c\t\t\t\t\t\n\n\n\tModule: f001.c", 0), 0u);
 }
 
-TEST(InputE2E, WildcardWithExactly400MatchesKeepsAllAndSaysSo) {
-    TempDir t;
-    for (int i = 0; i < 400; ++i) t.write(name_of(i), "");
-    RunOptions o;
-    o.cwd = t.path();
-    RunResult r = run_zeb({"-a*.c"}, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, kBanner + "Printing ONLY 1st 400 Files\n" + err_of_listed(400));
-    check_400_listed(r);
-    EXPECT_EQ(t.list().size(), 400u) << "a spool file was left";
-}
-
-TEST(InputE2E, WildcardWith401MatchesKeepsTheFirst400) {
-    TempDir t;
-    for (int i = 0; i <= 400; ++i) t.write(name_of(i), "");
-    RunOptions o;
-    o.cwd = t.path();
-    RunResult r = run_zeb({"-a*.c"}, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, kBanner + "Printing ONLY 1st 400 Files\n" + err_of_listed(400));
-    check_400_listed(r);
-    EXPECT_EQ(t.list().size(), 401u) << "a spool file was left";
+TEST(InputE2E, WildcardWith400Or401MatchesKeepsTheFirst400AndSaysSo) {
+    for (int matches : {400, 401}) {
+        TempDir t;
+        for (int i = 0; i < matches; ++i) t.write(name_of(i), "");
+        RunOptions o;
+        o.cwd = t.path();
+        RunResult r = run_zeb({"-a*.c"}, o);
+        EXPECT_EQ(r.status, 0) << matches;
+        EXPECT_EQ(r.err, kBanner + "Printing ONLY 1st 400 Files\n" + err_of_listed(400)) << matches;
+        check_400_listed(r);
+        EXPECT_EQ(t.list().size(), static_cast<size_t>(matches)) << "a spool file was left";
+    }
 }
 
 TEST(InputE2E, NameAfterAFullWildcardIsTooMany) {

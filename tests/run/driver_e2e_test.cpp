@@ -254,6 +254,10 @@ TEST(DriverE2E, DashAsFourHundredthEntryIsAccepted) {
     EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^Z to END\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("too many files"), std::string::npos);
+    // standard input is the 400th module and is listed
+    EXPECT_NE(r.out.find("\n\tModule: Standard Input\t\t\n\n"), std::string::npos);
+    // a 14-character title gets no tabs before the time
+    EXPECT_NE(r.out.find("\nStandard Input" + kTs + "\tPage: 1\n\n\nx\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
