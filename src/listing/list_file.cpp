@@ -51,22 +51,18 @@ size_t format_line_number(int number, char* buf) {
     return len;
 }
 
-void write_prefix(RunContext& ctx) {
+void write_numbered(RunContext& ctx, const char* text, size_t size) {
     if (ctx.options.number_lines) {
         char prefix[24];
         ctx.run.out->write(prefix, format_line_number(ctx.listing.line_number, prefix));
         ++ctx.listing.line_number;
     }
-}
-
-void write_numbered(RunContext& ctx, const char* text, size_t size) {
-    write_prefix(ctx);
     ctx.run.out->write(text, size);
     ctx.run.out->put('\n');
 }
 
-// Part one of printing a line: brace, comment and string tracking.
-// The characters the tracking walk acts on; all others are passed over.
+// The first half of printing a line is the brace, comment and string
+// tracking. These are the characters it acts on; all others are passed over.
 struct TrackTable {
     bool marks[256] = {};
     TrackTable() {
