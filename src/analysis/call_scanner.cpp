@@ -39,7 +39,7 @@ struct ClassTable {
         of[static_cast<unsigned char>('_')] = word_char;
         of[static_cast<unsigned char>(' ')] = word_char;
         for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|\t\n")) of[static_cast<unsigned char>(c)] = restart;
-        for (unsigned char c : {'"', '\'', '(', '/'}) of[c] = special;
+        for (unsigned char c : {'"', '\'', '(', '/', '\0'}) of[c] = special;
     }
 };
 const ClassTable classes;
@@ -89,6 +89,27 @@ struct Skipped {
     size_t from, to;  // inclusive
 };
 
+// Where the word that ends at `end` begins: after the last character before
+// it that restarts a word, not counting the skipped parts, and not before
+// `floor`. Looking back from the '(' costs less than noting every restart on
+// the way to it. `first` is set to the first skipped part inside the word.
+size_t word_start(const char* s, size_t floor, size_t end, const Skipped* skipped,
+                  size_t skipped_count, size_t& first) {
+    size_t r = skipped_count;
+    for (size_t k = end; k > floor; --k) {
+        if (r > 0 && k - 1 == skipped[r - 1].to) {
+            k = skipped[--r].from + 1;  // the loop steps on to before the part
+            continue;
+        }
+        if (classes.of[static_cast<unsigned char>(s[k - 1])] == restart) {
+            first = r;
+            return k;
+        }
+    }
+    first = 0;
+    return floor;
+}
+
 // The word that ends at `end`: the word characters from `from` on, leaving
 // out the skipped parts, the first 99 of them, written to word.
 size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
@@ -136,14 +157,14 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();
-    // The walk only notes where the current word began (after the last
-    // character that restarts it) and which strings and character constants
-    // it has passed since; the word itself is put together when a '(' ends it.
-    size_t from = 0;
+    // The walk stops only at the characters that change its state; a word is
+    // put together when a '(' ends it, from the text since `floor` (the last
+    // '(' or comment end) without the strings and character constants passed.
+    size_t floor = 0;
     Skipped skipped[max_line / 2 + 1];  // each takes two characters at least
-    size_t skipped_count = 0;  // all since `from`: a restart forgets them
+    size_t skipped_count = 0;           // all since `floor`
     auto restart_at = [&](size_t next) {
-        from = next;
+        floor = next;
         skipped_count = 0;
     };
     auto skip_over = [&](size_t first, size_t last) {
@@ -164,11 +185,9 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
             i = close;  // the closing quote is not looked at again
             continue;
         }
-        CharClass cls;
-        while ((cls = classes.of[static_cast<unsigned char>(s[i])]) != special) {
-            if (cls == restart) restart_at(i + 1);
-            if (++i == n) return;
-        }
+        // The zero byte that ends the string's text stops this walk too.
+        while (classes.of[static_cast<unsigned char>(s[i])] != special) ++i;
+        if (i >= n) return;
         char c = s[i];
         if (c == '"') {
             sc.scan_in_string = 1;
@@ -184,16 +203,18 @@ void scan_line_for_calls(RunContext& ctx, const std::string& line) {
             skip_over(i, j);
             i = j;
         } else if (c == '(') {
+            size_t first;
+            size_t from = word_start(s, floor, i, skipped, skipped_count, first);
             char word[max_word];
-            record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped,
-                                                                 skipped_count, word)));
+            record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped + first,
+                                                                 skipped_count - first, word)));
             restart_at(i + 1);
         } else if (c == '/') {
             if (i + 1 < n && s[i + 1] == '*') {
                 sc.scan_in_comment = 1;
                 ++i;
             }
-        }
+        }  // else a zero byte inside the line: passed over like any other
     }
 }
 

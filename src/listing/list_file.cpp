@@ -66,7 +66,8 @@ void write_numbered(RunContext& ctx, const char* text, size_t size) {
 struct TrackTable {
     bool marks[256] = {};
     TrackTable() {
-        for (unsigned char c : {'"', '\'', '/', '{', '}'}) marks[c] = true;
+        // and the zero byte after the text, which ends the walk
+        for (unsigned char c : {'"', '\'', '/', '{', '}', '\0'}) marks[c] = true;
     }
 };
 const TrackTable track_table;
@@ -90,8 +91,8 @@ int track_line(RunContext& ctx, const std::string& line) {
             i = skip_string(line, i, in_string);
             continue;
         }
-        while (!track_table.marks[static_cast<unsigned char>(s[i])])
-            if (++i == n) goto done;
+        while (!track_table.marks[static_cast<unsigned char>(s[i])]) ++i;
+        if (i >= n) break;
         switch (s[i]) {
         case '"':
             in_string = 1;
@@ -118,7 +119,6 @@ int track_line(RunContext& ctx, const std::string& line) {
             break;
         }
     }
-done:
     ls.list_in_comment = in_comment;
     ls.list_in_string = in_string;
     ls.brace_depth = depth;
@@ -177,6 +177,8 @@ size_t expand_into(const std::string& line, char* d) {
     const char* p = line.data();
     const char* end = p + line.size();
     size_t col = 0;
+    // Indenting tabs first, without a search each: most lines start with them.
+    for (; p < end && *p == '\t'; ++p, col += 3) std::memcpy(d + col, "   ", 3);
     while (const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)))) {
         std::memcpy(d + col, p, static_cast<size_t>(tab - p));
         col += static_cast<size_t>(tab - p);
@@ -285,8 +287,10 @@ void list_file(RunContext& ctx) {
     std::string line;
     while (run.in->read_piece(line, max_line)) {
         // A line is a terminated string: a zero byte ends it.
-        size_t nul = line.find('\0');
-        if (nul != std::string::npos) line.resize(nul);
+        if (run.in->piece_may_hold_nul()) {
+            size_t nul = line.find('\0');
+            if (nul != std::string::npos) line.resize(nul);
+        }
         trim_line(line);
         if (ls.after_function) separate_function(ctx);
         if (run.line_count + 1 > run.page_limit) begin_page(ctx);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 #include <unistd.h>
 
 namespace zeb {
@@ -20,6 +23,40 @@ bool write_all(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+namespace {
+
+constexpr size_t copy_block = 64 * 1024;
+
+// The kernel moves the bytes itself where it can. It cannot tell a failed
+// read from a failed write, so on any error it hands over to the loop of
+// reads and writes, which goes on from where it stopped and tells them apart.
+void copy_in_kernel(int from, int to) {
+#ifdef __linux__
+    for (;;) {
+        ssize_t n = ::sendfile(to, from, nullptr, 1 << 30);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        return;  // the end of input, or an error for the loop to look at
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+}  // namespace
+
+bool copy_all(int from, int to) {
+    copy_in_kernel(from, to);
+    std::unique_ptr<char[]> block(new char[copy_block]);
+    for (;;) {
+        ssize_t n = ::read(from, block.get(), copy_block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;  // a failed read stops the copy; nothing unread is written
+        if (!write_all(to, block.get(), static_cast<size_t>(n))) return false;
+    }
 }
 
 FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
@@ -122,14 +159,17 @@ bool LineReader::fill() {
         }
         pos_ = 0;
         end_ = static_cast<size_t>(n);
+        buffer_holds_nul_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
         return true;
     }
 }
 
 bool LineReader::read_piece(std::string& piece, size_t max) {
     piece.clear();
+    piece_may_hold_nul_ = false;
     for (;;) {
         if (pos_ == end_ && !fill()) return !piece.empty();
+        piece_may_hold_nul_ |= buffer_holds_nul_;
         size_t want = max - piece.size();
         size_t avail = end_ - pos_;
         size_t take = avail < want ? avail : want;

@@ -74,6 +74,10 @@ private:
     size_t used_ = 0;
 };
 
+// Copies what is left of `from` to `to`. A failed read ends the copy like end
+// of input; false only when a write fails.
+bool copy_all(int from, int to);
+
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
 void close_fd(int fd);
@@ -101,6 +105,9 @@ public:
     LineReader(int fd, size_t buffer_size);
     // False at end of input or on a read error.
     bool read_piece(std::string& piece, size_t max);
+    // False when the last piece is known to hold no zero byte: it came from
+    // buffer loads without one. Saves looking for one line by line.
+    bool piece_may_hold_nul() const { return piece_may_hold_nul_; }
     int fd() const { return fd_; }
 
 private:
@@ -111,6 +118,8 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     bool done_ = false;
+    bool buffer_holds_nul_ = false;
+    bool piece_may_hold_nul_ = false;
 };
 
 }  // namespace zeb

@@ -1,9 +1,6 @@
 #include "run/spool.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "listing/profiles.h"
 #include "platform/file_io.h"
@@ -19,8 +16,6 @@ const char response_space_message[] =
     "You Have %lu bytes free\n";
 
 namespace {
-
-constexpr size_t copy_block = 64 * 1024;
 
 std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
     return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
@@ -92,14 +87,7 @@ void copy_spool_to_output(RunContext& ctx) {
     }
     emit_reset(ctx);
     ctx.run.out->flush();
-    std::unique_ptr<char[]> block(new char[copy_block]);
-    for (;;) {
-        ssize_t n = ::read(spool.fd(), block.get(), copy_block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a failed read stops the copy; nothing unread is written
-        if (!write_all(ctx.stdout_fd, block.get(), static_cast<size_t>(n)))
-            throw WriteFailure{Sink::standard_output};
-    }
+    if (!copy_all(spool.fd(), ctx.stdout_fd)) throw WriteFailure{Sink::standard_output};
 }
 
 void remove_spool(RunContext& ctx) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <string>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/posix_platform.h"
@@ -42,6 +47,127 @@ TEST(LineReader, LongLinesWithALargeBuffer) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], std::string(255, 'x'));
     EXPECT_EQ(got[1], std::string(45, 'x') + "\n");
+}
+
+// Every piece that holds a zero byte must say it may: the listing only looks
+// for one when it does. Pieces cross buffer loads with and without one.
+TEST(LineReader, APieceWithAZeroByteIsFlagged) {
+    std::string data;
+    unsigned seed = 7;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        unsigned r = (seed >> 16) % 40;
+        data += r == 0 ? '\0' : r < 4 ? '\n' : static_cast<char>('a' + r % 26);
+    }
+    for (size_t buffer : {1u, 3u, 7u, 64u, 5000u}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(write(fds[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        close(fds[1]);
+        zeb::LineReader reader(fds[0], buffer);
+        std::string piece, joined;
+        int flagged = 0, clean = 0;
+        while (reader.read_piece(piece, 9)) {
+            joined += piece;
+            if (piece.find('\0') != std::string::npos) {
+                EXPECT_TRUE(reader.piece_may_hold_nul()) << "buffer " << buffer;
+                ++flagged;
+            } else if (!reader.piece_may_hold_nul()) {
+                ++clean;
+            }
+        }
+        close(fds[0]);
+        EXPECT_EQ(joined, data);
+        EXPECT_GT(flagged, 0);
+        if (buffer < 64) {
+            EXPECT_GT(clean, 0) << "buffer " << buffer;  // loads without a zero byte
+        }
+    }
+}
+
+namespace {
+
+struct TempFile {
+    char name[32] = "/tmp/zebtest-copy-XXXXXX";
+    int fd = mkstemp(name);
+    ~TempFile() {
+        close(fd);
+        unlink(name);
+    }
+    std::string text() const {
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        for (off_t at = 0; (n = pread(fd, buf, sizeof buf, at)) > 0; at += n) out.append(buf, n);
+        return out;
+    }
+};
+
+std::string sample_bytes(size_t size) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 977) & 0xff);
+    return s;
+}
+
+}  // namespace
+
+// The copy goes on from the source's current offset, whatever the two ends
+// are: the kernel copies files, and the loop takes over where it cannot.
+TEST(CopyAll, CopiesTheRestOfTheSourceToAnyKindOfDestination) {
+    const std::string data = sample_bytes(300 * 1024 + 17);
+    TempFile source;
+    ASSERT_EQ(write(source.fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+
+    for (bool append : {false, true}) {
+        TempFile dest;
+        if (append) {
+            close(dest.fd);
+            dest.fd = open(dest.name, O_WRONLY | O_APPEND);  // no kernel copy to these
+        }
+        ASSERT_EQ(lseek(source.fd, 1000, SEEK_SET), 1000);
+        EXPECT_TRUE(zeb::copy_all(source.fd, dest.fd));
+        int rd = open(dest.name, O_RDONLY);
+        std::swap(rd, dest.fd);
+        EXPECT_EQ(dest.text(), data.substr(1000)) << (append ? "append" : "plain");
+        std::swap(rd, dest.fd);
+        close(rd);
+    }
+
+    // from a pipe into a file
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], data.data(), 4096), 4096);
+    close(fds[1]);
+    TempFile dest;
+    EXPECT_TRUE(zeb::copy_all(fds[0], dest.fd));
+    close(fds[0]);
+    EXPECT_EQ(dest.text(), data.substr(0, 4096));
+}
+
+TEST(CopyAll, AFailedWriteIsReportedAndAFailedReadIsNot) {
+    TempFile source;
+    ASSERT_EQ(write(source.fd, "abc", 3), 3);
+    ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_FALSE(zeb::copy_all(source.fd, full));
+    close(full);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);  // nobody reads: the write fails (SIGPIPE is ignored here)
+    auto old = signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
+    EXPECT_FALSE(zeb::copy_all(source.fd, fds[1]));
+    signal(SIGPIPE, old);
+    close(fds[1]);
+
+    // a source that cannot be read ends the copy as if it were empty
+    TempFile dest;
+    int write_only = open(dest.name, O_WRONLY);
+    EXPECT_TRUE(zeb::copy_all(write_only, dest.fd));
+    close(write_only);
+    EXPECT_EQ(dest.text(), "");
 }
 
 TEST(FdWriter, WritesThroughSmallAndLargeBuffers) {
