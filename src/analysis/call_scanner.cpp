@@ -153,7 +153,7 @@ void record_call(RunContext& ctx, std::string& word) {
     record_word(ctx, std::string_view(word).substr(first));
 }
 
-void scan_line_for_calls(RunContext& ctx, const std::string& line) {
+void scan_line_for_calls(RunContext& ctx, std::string_view line) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
 struct RunContext;
 
 void reset_call_scanner(RunContext& ctx);
-void scan_line_for_calls(RunContext& ctx, const std::string& line);
+// The line's text must be followed by a zero byte, as a std::string's is.
+void scan_line_for_calls(RunContext& ctx, std::string_view line);
 void record_call(RunContext& ctx, std::string& word);
 
 // Cuts trailing spaces off s and returns the position of its first non-space.

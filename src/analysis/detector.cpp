@@ -30,7 +30,7 @@ int char_in_set(char c, const char* set) {
     return 0;
 }
 
-int detect_definition(RunContext& ctx, const std::string& line) {
+int detect_definition(RunContext& ctx, std::string_view line) {
     if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
 
     // The collected text never outgrows the line: it is written in place and

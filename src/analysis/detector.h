@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -9,7 +10,7 @@ struct RunContext;
 
 // 1 when the line begins a function definition: definition_text then holds the
 // collected header, and the listing has got its marks (-n, -d). 0 otherwise.
-int detect_definition(RunContext& ctx, const std::string& line);
+int detect_definition(RunContext& ctx, std::string_view line);
 
 // 1 when c is one of the characters of set, or the terminator itself.
 int char_in_set(char c, const char* set);

@@ -72,7 +72,7 @@ struct TrackTable {
 };
 const TrackTable track_table;
 
-int track_line(RunContext& ctx, const std::string& line) {
+int track_line(RunContext& ctx, std::string_view line) {
     ListingState& ls = ctx.listing;
     // Local copies: the loop then keeps them in registers.
     int in_comment = ls.list_in_comment;
@@ -127,7 +127,7 @@ int track_line(RunContext& ctx, const std::string& line) {
 
 }  // namespace
 
-size_t skip_comment(const std::string& line, size_t pos, int& in_comment) {
+size_t skip_comment(std::string_view line, size_t pos, int& in_comment) {
     const size_t n = line.size();
     const char* s = line.data();
     while (pos < n) {
@@ -143,7 +143,7 @@ size_t skip_comment(const std::string& line, size_t pos, int& in_comment) {
     return n;
 }
 
-size_t skip_string(const std::string& line, size_t pos, int& in_string) {
+size_t skip_string(std::string_view line, size_t pos, int& in_string) {
     size_t n = line.size();
     for (; pos < n; ++pos) {
         char c = line[pos];
@@ -158,14 +158,16 @@ size_t skip_string(const std::string& line, size_t pos, int& in_string) {
     return n;
 }
 
-std::string& trim_line(std::string& line) {
-    const char* s = line.data();
-    size_t end = line.size();
+size_t trimmed_size(const char* s, size_t end) {
     // the trailing control characters: the text ends at the first newline among them
     for (size_t i = end; i > 0 && is_control(static_cast<unsigned char>(s[i - 1])); --i)
         if (s[i - 1] == '\n') end = i - 1;
     while (end > 0 && is_white(static_cast<unsigned char>(s[end - 1]))) --end;
-    line.resize(end);
+    return end;
+}
+
+std::string& trim_line(std::string& line) {
+    line.resize(trimmed_size(line.data(), line.size()));
     return line;
 }
 
@@ -173,7 +175,7 @@ namespace {
 
 // Expands the tabs of line into d, which has room for 3 characters a
 // character of the line; returns the expanded length.
-size_t expand_into(const std::string& line, char* d) {
+size_t expand_into(std::string_view line, char* d) {
     const char* p = line.data();
     const char* end = p + line.size();
     size_t col = 0;
@@ -192,20 +194,20 @@ size_t expand_into(const std::string& line, char* d) {
 
 }  // namespace
 
-std::string& expand_tabs(const std::string& line, std::string& out) {
+std::string& expand_tabs(std::string_view line, std::string& out) {
     out.resize(3 * line.size());
     out.resize(expand_into(line, out.data()));
     return out;
 }
 
-std::string take_piece(RunContext& ctx, const std::string& text, long start, long end) {
+std::string take_piece(RunContext& ctx, std::string_view text, long start, long end) {
     if (end < start) fail_page_width(ctx);
     size_t s = static_cast<size_t>(start);
     if (s >= text.size()) return std::string();
-    return text.substr(s, static_cast<size_t>(end - start));
+    return std::string(text.substr(s, static_cast<size_t>(end - start)));
 }
 
-int print_source_line(RunContext& ctx, const std::string& line) {
+int print_source_line(RunContext& ctx, std::string_view line) {
     int function_ended = track_line(ctx, line);
 
     long W = ctx.options.page_width;
@@ -217,7 +219,7 @@ int print_source_line(RunContext& ctx, const std::string& line) {
     // The line is expanded straight into the output buffer; when it fits the
     // page it is kept there, else the wrapping below works on a copy.
     FdWriter& out = *ctx.run.out;
-    const std::string* expanded = &line;
+    std::string_view expanded = line;
     size_t room = prefix_len + 3 * line.size() + 1;
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
@@ -230,11 +232,11 @@ int print_source_line(RunContext& ctx, const std::string& line) {
             return function_ended;
         }
         ctx.listing.expanded.assign(d + prefix_len, len);
-        expanded = &ctx.listing.expanded;
+        expanded = ctx.listing.expanded;
     } else if (line.find('\t') != std::string::npos) {
-        expanded = &expand_tabs(line, ctx.listing.expanded);
+        expanded = expand_tabs(line, ctx.listing.expanded);
     }
-    const std::string& e = *expanded;
+    std::string_view e = expanded;
     long L = static_cast<long>(e.size());
     if (L + P <= W) {
         write_numbered(ctx, e.data(), e.size());
@@ -284,14 +286,17 @@ void list_file(RunContext& ctx) {
     ls.after_function = 0;
     reset_call_scanner(ctx);
 
-    std::string line;
-    while (run.in->read_piece(line, max_line)) {
+    char* text;
+    size_t size;
+    while (run.in->next_piece(max_line, text, size)) {
         // A line is a terminated string: a zero byte ends it.
         if (run.in->piece_may_hold_nul()) {
-            size_t nul = line.find('\0');
-            if (nul != std::string::npos) line.resize(nul);
+            if (const void* nul = std::memchr(text, '\0', size))
+                size = static_cast<size_t>(static_cast<const char*>(nul) - text);
         }
-        trim_line(line);
+        size = trimmed_size(text, size);
+        text[size] = '\0';  // the end mark the walks over the line stop at
+        const std::string_view line(text, size);
         if (ls.after_function) separate_function(ctx);
         if (run.line_count + 1 > run.page_limit) begin_page(ctx);
         if (ls.brace_depth == 0 && detect_definition(ctx, line)) {

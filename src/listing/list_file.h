@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -12,17 +13,21 @@ constexpr size_t max_line = 255;
 
 void list_file(RunContext& ctx);
 
+// The length of a line's text without its line end and trailing white space.
+size_t trimmed_size(const char* line, size_t size);
 std::string& trim_line(std::string& line);
 // Expands tabs into out (stops every 3 columns); returns out.
-std::string& expand_tabs(const std::string& line, std::string& out);
+std::string& expand_tabs(std::string_view line, std::string& out);
 // Characters start..end-1 of text (fewer when the text ends first). An end
 // before start cannot happen with a sound page width: the run ends with 255.
-std::string take_piece(RunContext& ctx, const std::string& text, long start, long end);
-int print_source_line(RunContext& ctx, const std::string& line);
+std::string take_piece(RunContext& ctx, std::string_view text, long start, long end);
+// The line's text must be followed by a zero byte, as a std::string's is: the
+// walk over it stops there.
+int print_source_line(RunContext& ctx, std::string_view line);
 
 // Both return a position in line: the '*' of the closing "*/" (or the closing
 // double quote), with the flag cleared, or line.size() with the flag unchanged.
-size_t skip_comment(const std::string& line, size_t pos, int& in_comment);
-size_t skip_string(const std::string& line, size_t pos, int& in_string);
+size_t skip_comment(std::string_view line, size_t pos, int& in_comment);
+size_t skip_string(std::string_view line, size_t pos, int& in_string);
 
 }  // namespace zeb

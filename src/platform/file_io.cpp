@@ -164,6 +164,25 @@ bool LineReader::fill() {
     }
 }
 
+bool LineReader::next_piece(size_t max, char*& data, size_t& size) {
+    if (pos_ < end_) {
+        char* start = buffer_.get() + pos_;
+        // a newline right after max characters still belongs to the piece
+        size_t look = std::min(end_ - pos_, max + 1);
+        if (const void* nl = std::memchr(start, '\n', look)) {
+            size = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+            data = start;
+            pos_ += size;
+            piece_may_hold_nul_ = buffer_holds_nul_;
+            return true;
+        }
+    }
+    if (!read_piece(spill_, max)) return false;
+    data = spill_.data();
+    size = spill_.size();
+    return true;
+}
+
 bool LineReader::read_piece(std::string& piece, size_t max) {
     piece.clear();
     piece_may_hold_nul_ = false;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -81,6 +82,47 @@ TEST(LineReader, APieceWithAZeroByteIsFlagged) {
         EXPECT_GT(flagged, 0);
         if (buffer < 64) {
             EXPECT_GT(clean, 0) << "buffer " << buffer;  // loads without a zero byte
+        }
+    }
+}
+
+// next_piece gives read_piece's pieces, even when the caller scribbles over
+// each one and past its end as far as it may.
+TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
+    std::string data;
+    unsigned seed = 11;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        unsigned r = (seed >> 16) % 23;
+        data += r == 0 ? '\n' : r == 1 ? '\0' : static_cast<char>('a' + r);
+    }
+    data += std::string(40, 'z') + "\n" + std::string(9, 'y') + "\n" + std::string(12, 'w');
+    for (size_t buffer : {1u, 5u, 9u, 10u, 11u, 64u, 10000u}) {
+        for (size_t max : {1u, 9u, 10u, 255u}) {
+            int a[2], b[2];
+            ASSERT_EQ(pipe(a), 0);
+            ASSERT_EQ(pipe(b), 0);
+            ASSERT_EQ(write(a[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+            ASSERT_EQ(write(b[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+            close(a[1]);
+            close(b[1]);
+            zeb::LineReader copied(a[0], buffer), in_place(b[0], buffer);
+            std::string expected;
+            char* text;
+            size_t size;
+            int count = 0;
+            while (copied.read_piece(expected, max)) {
+                ASSERT_TRUE(in_place.next_piece(max, text, size)) << buffer << " " << max;
+                ASSERT_EQ(std::string(text, size), expected) << buffer << " " << max << " #" << count;
+                bool ends_line = size > 0 && text[size - 1] == '\n';
+                std::memset(text, '#', size);
+                if (!ends_line) text[size] = '\0';
+                ++count;
+            }
+            EXPECT_FALSE(in_place.next_piece(max, text, size));
+            EXPECT_GT(count, 0);
+            close(a[0]);
+            close(b[0]);
         }
     }
 }
