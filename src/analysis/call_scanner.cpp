@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "analysis/find_any.h"
 #include "listing/list_file.h"
 #include "run/run_context.h"
 
@@ -39,7 +40,7 @@ struct ClassTable {
         of[static_cast<unsigned char>('_')] = word_char;
         of[static_cast<unsigned char>(' ')] = word_char;
         for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|\t\n")) of[static_cast<unsigned char>(c)] = restart;
-        for (unsigned char c : {'"', '\'', '(', '/', '\0'}) of[c] = special;
+        for (unsigned char c : {'"', '\'', '(', '/'}) of[c] = special;
     }
 };
 const ClassTable classes;
@@ -185,8 +186,7 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line) {
             i = close;  // the closing quote is not looked at again
             continue;
         }
-        // The zero byte that ends the string's text stops this walk too.
-        while (classes.of[static_cast<unsigned char>(s[i])] != special) ++i;
+        i = find_any<'"', '\'', '(', '/'>(s, i, n);
         if (i >= n) return;
         char c = s[i];
         if (c == '"') {
@@ -214,7 +214,7 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line) {
                 sc.scan_in_comment = 1;
                 ++i;
             }
-        }  // else a zero byte inside the line: passed over like any other
+        }
     }
 }
 

@@ -9,7 +9,6 @@ namespace zeb {
 struct RunContext;
 
 void reset_call_scanner(RunContext& ctx);
-// The line's text must be followed by a zero byte, as a std::string's is.
 void scan_line_for_calls(RunContext& ctx, std::string_view line);
 void record_call(RunContext& ctx, std::string& word);
 

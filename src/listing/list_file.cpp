@@ -4,6 +4,7 @@
 
 #include "analysis/call_scanner.h"
 #include "analysis/detector.h"
+#include "analysis/find_any.h"
 #include "analysis/toc.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
@@ -61,17 +62,6 @@ void write_numbered(RunContext& ctx, const char* text, size_t size) {
     ctx.run.out->put('\n');
 }
 
-// The first half of printing a line is the brace, comment and string
-// tracking. These are the characters it acts on; all others are passed over.
-struct TrackTable {
-    bool marks[256] = {};
-    TrackTable() {
-        // and the zero byte after the text, which ends the walk
-        for (unsigned char c : {'"', '\'', '/', '{', '}', '\0'}) marks[c] = true;
-    }
-};
-const TrackTable track_table;
-
 int track_line(RunContext& ctx, std::string_view line) {
     ListingState& ls = ctx.listing;
     // Local copies: the loop then keeps them in registers.
@@ -91,7 +81,8 @@ int track_line(RunContext& ctx, std::string_view line) {
             i = skip_string(line, i, in_string);
             continue;
         }
-        while (!track_table.marks[static_cast<unsigned char>(s[i])]) ++i;
+        // the characters the tracking acts on; all others are passed over
+        i = find_any<'"', '\'', '/', '{', '}'>(s, i, n);
         if (i >= n) break;
         switch (s[i]) {
         case '"':
@@ -130,10 +121,7 @@ int track_line(RunContext& ctx, std::string_view line) {
 size_t skip_comment(std::string_view line, size_t pos, int& in_comment) {
     const size_t n = line.size();
     const char* s = line.data();
-    while (pos < n) {
-        const void* star = std::memchr(s + pos, '*', n - pos);
-        if (star == nullptr) break;
-        pos = static_cast<size_t>(static_cast<const char*>(star) - s);
+    while ((pos = find_any<'*'>(s, pos, n)) < n) {
         if (pos + 1 < n && s[pos + 1] == '/') {
             in_comment = 0;
             return pos;
@@ -176,20 +164,20 @@ namespace {
 // Expands the tabs of line into d, which has room for 3 characters a
 // character of the line; returns the expanded length.
 size_t expand_into(std::string_view line, char* d) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    size_t col = 0;
+    const char* s = line.data();
+    const size_t n = line.size();
+    size_t i = 0, col = 0;
     // Indenting tabs first, without a search each: most lines start with them.
-    for (; p < end && *p == '\t'; ++p, col += 3) std::memcpy(d + col, "   ", 3);
-    while (const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)))) {
-        std::memcpy(d + col, p, static_cast<size_t>(tab - p));
-        col += static_cast<size_t>(tab - p);
+    for (; i < n && s[i] == '\t'; ++i, col += 3) std::memcpy(d + col, "   ", 3);
+    for (;;) {
+        size_t tab = find_any<'\t'>(s, i, n);
+        std::memcpy(d + col, s + i, tab - i);
+        col += tab - i;
+        if (tab == n) return col;
         std::memcpy(d + col, "   ", 3);
         col += 3 - col % 3;  // up to the next multiple of 3
-        p = tab + 1;
+        i = tab + 1;
     }
-    std::memcpy(d + col, p, static_cast<size_t>(end - p));
-    return col + static_cast<size_t>(end - p);
 }
 
 }  // namespace
@@ -286,7 +274,7 @@ void list_file(RunContext& ctx) {
     ls.after_function = 0;
     reset_call_scanner(ctx);
 
-    char* text;
+    const char* text;
     size_t size;
     while (run.in->next_piece(max_line, text, size)) {
         // A line is a terminated string: a zero byte ends it.
@@ -294,9 +282,7 @@ void list_file(RunContext& ctx) {
             if (const void* nul = std::memchr(text, '\0', size))
                 size = static_cast<size_t>(static_cast<const char*>(nul) - text);
         }
-        size = trimmed_size(text, size);
-        text[size] = '\0';  // the end mark the walks over the line stop at
-        const std::string_view line(text, size);
+        const std::string_view line(text, trimmed_size(text, size));
         if (ls.after_function) separate_function(ctx);
         if (run.line_count + 1 > run.page_limit) begin_page(ctx);
         if (ls.brace_depth == 0 && detect_definition(ctx, line)) {

@@ -21,8 +21,6 @@ std::string& expand_tabs(std::string_view line, std::string& out);
 // Characters start..end-1 of text (fewer when the text ends first). An end
 // before start cannot happen with a sound page width: the run ends with 255.
 std::string take_piece(RunContext& ctx, std::string_view text, long start, long end);
-// The line's text must be followed by a zero byte, as a std::string's is: the
-// walk over it stops there.
 int print_source_line(RunContext& ctx, std::string_view line);
 
 // Both return a position in line: the '*' of the closing "*/" (or the closing

@@ -164,9 +164,9 @@ bool LineReader::fill() {
     }
 }
 
-bool LineReader::next_piece(size_t max, char*& data, size_t& size) {
+bool LineReader::next_piece(size_t max, const char*& data, size_t& size) {
     if (pos_ < end_) {
-        char* start = buffer_.get() + pos_;
+        const char* start = buffer_.get() + pos_;
         // a newline right after max characters still belongs to the piece
         size_t look = std::min(end_ - pos_, max + 1);
         if (const void* nl = std::memchr(start, '\n', look)) {

@@ -106,11 +106,9 @@ public:
     // False at end of input or on a read error.
     bool read_piece(std::string& piece, size_t max);
     // The same piece without a copy where it can be: in the buffer when it
-    // lies there whole and ends with a newline, else in a string of the
-    // reader's. Either way the caller may change its bytes, and may put a
-    // zero byte right after it when it does not end with a newline. Valid
-    // until the next call.
-    bool next_piece(size_t max, char*& data, size_t& size);
+    // lies there whole, else in a string of the reader's. Valid until the
+    // next call.
+    bool next_piece(size_t max, const char*& data, size_t& size);
     // False when the last piece is known to hold no zero byte: it came from
     // buffer loads without one. Saves looking for one line by line.
     bool piece_may_hold_nul() const { return piece_may_hold_nul_; }

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -86,8 +85,7 @@ TEST(LineReader, APieceWithAZeroByteIsFlagged) {
     }
 }
 
-// next_piece gives read_piece's pieces, even when the caller scribbles over
-// each one and past its end as far as it may.
+// next_piece gives read_piece's pieces, whether they lie in the buffer or not.
 TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
     std::string data;
     unsigned seed = 11;
@@ -108,15 +106,12 @@ TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
             close(b[1]);
             zeb::LineReader copied(a[0], buffer), in_place(b[0], buffer);
             std::string expected;
-            char* text;
+            const char* text;
             size_t size;
             int count = 0;
             while (copied.read_piece(expected, max)) {
                 ASSERT_TRUE(in_place.next_piece(max, text, size)) << buffer << " " << max;
                 ASSERT_EQ(std::string(text, size), expected) << buffer << " " << max << " #" << count;
-                bool ends_line = size > 0 && text[size - 1] == '\n';
-                std::memset(text, '#', size);
-                if (!ends_line) text[size] = '\0';
                 ++count;
             }
             EXPECT_FALSE(in_place.next_piece(max, text, size));

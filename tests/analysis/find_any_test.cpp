@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "analysis/find_any.h"
+
+namespace {
+
+size_t naive(const std::string& s, size_t from, const std::string& set) {
+    for (size_t i = from; i < s.size(); ++i)
+        if (set.find(s[i]) != std::string::npos) return i;
+    return s.size();
+}
+
+// Every length around the 16-character blocks, every start, hits anywhere.
+// The text sits in a heap block of exactly its size, so that a read past
+// either end shows under the address sanitizer.
+TEST(FindAny, FindsTheFirstOfTheSetFromAnyStart) {
+    unsigned seed = 3;
+    for (size_t len = 0; len <= 70; ++len) {
+        for (int round = 0; round < 20; ++round) {
+            std::string s(len, ' ');
+            for (char& c : s) {
+                seed = seed * 1103515245u + 12345u;
+                unsigned r = (seed >> 16) % 64;
+                c = r == 0 ? '(' : r == 1 ? '"' : r == 2 ? '\0' : r == 3 ? '\xff' : static_cast<char>('a' + r % 26);
+            }
+            auto block = std::make_unique<char[]>(len);
+            std::copy(s.begin(), s.end(), block.get());
+            for (size_t from = 0; from <= len; ++from) {
+                ASSERT_EQ((zeb::find_any<'(', '"'>(block.get(), from, len)), naive(s, from, "(\""))
+                    << "len " << len << " from " << from;
+                ASSERT_EQ((zeb::find_any<'\0'>(block.get(), from, len)), naive(s, from, std::string(1, '\0')));
+                ASSERT_EQ((zeb::find_any<'\xff', 'z'>(block.get(), from, len)), naive(s, from, "\xffz"));
+            }
+        }
+    }
+}
+
+}  // namespace
