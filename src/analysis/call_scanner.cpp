@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "analysis/find_any.h"
 #include "listing/list_file.h"
+#include "platform/find_any.h"
 #include "run/run_context.h"
 
 namespace zeb {

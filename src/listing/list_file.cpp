@@ -4,10 +4,10 @@
 
 #include "analysis/call_scanner.h"
 #include "analysis/detector.h"
-#include "analysis/find_any.h"
 #include "analysis/toc.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "platform/find_any.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 

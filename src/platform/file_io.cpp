@@ -10,6 +10,8 @@
 #endif
 #include <unistd.h>
 
+#include "platform/find_any.h"
+
 namespace zeb {
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -169,8 +171,9 @@ bool LineReader::next_piece(size_t max, const char*& data, size_t& size) {
         const char* start = buffer_.get() + pos_;
         // a newline right after max characters still belongs to the piece
         size_t look = std::min(end_ - pos_, max + 1);
-        if (const void* nl = std::memchr(start, '\n', look)) {
-            size = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+        size_t nl = find_any<'\n'>(start, 0, look);
+        if (nl < look) {
+            size = nl + 1;
             data = start;
             pos_ += size;
             piece_may_hold_nul_ = buffer_holds_nul_;

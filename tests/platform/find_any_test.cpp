@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/find_any.h"
+#include "platform/find_any.h"
 
 namespace {
 

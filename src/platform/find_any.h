@@ -1,6 +1,7 @@
 // Searching a line for the first of a few characters. The walks over every
-// line (call scanning, brace tracking) spend most of their time passing over
-// characters they do not act on; on x86-64 this passes over 16 at a time.
+// line (line ends, call scanning, brace tracking, tabs) spend most of their
+// time passing over characters they do not act on; on x86-64 this passes
+// over 16 at a time, inline, which beats a library call on lines this short.
 #pragma once
 
 #include <array>
