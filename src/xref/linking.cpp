@@ -1,5 +1,7 @@
 #include "xref/linking.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "analysis/fold_case.h"
@@ -11,7 +13,7 @@ namespace zeb {
 
 namespace {
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
+bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (fold_case(a[i]) != fold_case(b[i])) return false;
@@ -65,28 +67,72 @@ void add_unique(RunContext& ctx, XrefNode*& list, int value) {
     *link = node;
 }
 
-size_t FunctionIndex::FoldedHash::operator()(const std::string& s) const {
-    size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (char c : s) h = (h ^ fold_case(c)) * 1099511628211ull;
+namespace {
+
+// Eight bytes of a name with A-Z turned into a-z, all eight at once: a byte
+// gets 0x20 added when it lies in 'A'..'Z'.
+uint64_t fold_eight(uint64_t x) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t high = 0x8080808080808080ull;
+    uint64_t low7 = x & ~high;
+    uint64_t from_a = low7 + (0x80 - 'A') * ones;     // high bit: at least 'A'
+    uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // high bit: past 'Z'
+    uint64_t upper = from_a & ~past_z & ~x & high;     // and not a byte of 0x80 up
+    return x | (upper >> 2);
+}
+
+uint64_t mix(uint64_t h, uint64_t x) {
+    h = (h ^ x) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+uint64_t folded_hash(std::string_view name) {
+    uint64_t h = name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, name.data() + i, 8);
+        h = mix(h, fold_eight(x));
+    }
+    if (i < name.size()) {
+        uint64_t x = 0;
+        std::memcpy(&x, name.data() + i, name.size() - i);
+        h = mix(h, fold_eight(x));
+    }
     return h;
 }
 
-bool FunctionIndex::FoldedEqual::operator()(const std::string& a, const std::string& b) const {
-    return same_ignoring_case(a, b);
-}
-
 FunctionIndex::FunctionIndex(RunContext& ctx) {
+    size_t count = 0;
+    preorder(ctx.toc.function_tree, [&](FunctionInfo&) {
+        ++count;
+        return false;
+    });
+    by_name_.resize(std::bit_ceil(2 * count + 2));
     preorder(ctx.toc.function_tree, [&](FunctionInfo& f) {
-        by_name_.emplace(f.name, &f);  // keeps the first in walk order
+        uint64_t hash = folded_hash(f.name);
+        Slot& slot = const_cast<Slot&>(slot_for(f.name, hash));
+        if (slot.function == nullptr) slot = Slot{hash, &f};  // the first in walk order stays
         if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
         by_id_[static_cast<size_t>(f.id)] = &f;
         return false;
     });
 }
 
+// The slot that holds the name, or the empty one where it would go.
+const FunctionIndex::Slot& FunctionIndex::slot_for(std::string_view name, uint64_t hash) const {
+    size_t mask = by_name_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = by_name_[i];
+        if (slot.function == nullptr) return slot;
+        if (slot.hash == hash && same_ignoring_case(slot.function->name, name)) return slot;
+    }
+}
+
 FunctionInfo* FunctionIndex::by_name(const std::string& name) const {
-    auto it = by_name_.find(name);
-    return it == by_name_.end() ? nullptr : it->second;
+    return slot_for(name, folded_hash(name)).function;
 }
 
 FunctionInfo* FunctionIndex::by_id(int id) const {
@@ -95,6 +141,10 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
 }
 
 void link_calls(RunContext& ctx, const FunctionIndex& index) {
+    // Most references repeat a pair of modules already linked: those are
+    // passed over without walking the two lists.
+    const size_t modules = ctx.xref.module_uses.size();
+    std::vector<bool> modules_linked(modules * modules);
     for (const CallRef& r : ctx.scan.call_refs) {
         FunctionInfo* f = index.by_name(r.callee);
         if (f == nullptr) continue;
@@ -103,8 +153,11 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
         FunctionInfo* g = index.by_id(r.caller_id);
         if (g != nullptr) add_unique(ctx, g->calls, c);
         add_unique(ctx, f->called_by, r.caller_id);
-        add_unique(ctx, ctx.xref.module_uses[static_cast<size_t>(r.file_index)], m);
-        add_unique(ctx, ctx.xref.module_used_by[static_cast<size_t>(m)], r.file_index);
+        size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
+        if (modules_linked[from * modules + to]) continue;
+        modules_linked[from * modules + to] = true;
+        add_unique(ctx, ctx.xref.module_uses[from], m);
+        add_unique(ctx, ctx.xref.module_used_by[to], r.file_index);
     }
 }
 

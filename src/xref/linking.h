@@ -1,8 +1,9 @@
 // Resolves the recorded calls against the defined functions.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace zeb {
@@ -25,16 +26,19 @@ public:
     FunctionInfo* by_id(int id) const;
 
 private:
-    // Names compare and hash with the letters A-Z taken as a-z.
-    struct FoldedHash {
-        size_t operator()(const std::string& s) const;
+    // An open-addressed table of a power-of-two size, at most half full;
+    // names compare and hash with the letters A-Z taken as a-z.
+    struct Slot {
+        uint64_t hash = 0;
+        FunctionInfo* function = nullptr;
     };
-    struct FoldedEqual {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
-    std::unordered_map<std::string, FunctionInfo*, FoldedHash, FoldedEqual> by_name_;
+    const Slot& slot_for(std::string_view name, uint64_t hash) const;
+    std::vector<Slot> by_name_;
     std::vector<FunctionInfo*> by_id_;
 };
+
+// The hash of a name with the letters A-Z taken as a-z.
+uint64_t folded_hash(std::string_view name);
 
 void run_cross_reference(RunContext& ctx);
 void link_calls(RunContext& ctx, const FunctionIndex& index);

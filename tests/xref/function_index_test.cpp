@@ -45,4 +45,30 @@ TEST(FunctionIndex, AgreesWithTheTreeWalks) {
     EXPECT_EQ(zeb::find_function_by_id(ctx, 1)->name, names[0]);
 }
 
+// Only A-Z fold: names that differ in one of them hash alike wherever the
+// letter stands in the name (the hash takes eight bytes at a time), and the
+// bytes next to them ('@', '[', '`', '{') and bytes from 0x80 up stand for
+// themselves.
+TEST(FunctionIndex, TheHashFoldsOnlyTheLettersAToZ) {
+    for (size_t at = 0; at < 19; ++at) {
+        std::string base(19, 'q');
+        for (int b = 0; b < 256; ++b) {
+            std::string s = base, folded = base;
+            s[at] = static_cast<char>(b);
+            folded[at] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            ASSERT_EQ(zeb::folded_hash(s), zeb::folded_hash(folded)) << at << " " << b;
+            int partner = b ^ 0x20;  // its other case, for a letter
+            bool letter = (b >= 'A' && b <= 'Z') || (partner >= 'A' && partner <= 'Z');
+            if (!letter) {
+                std::string other = base;
+                other[at] = static_cast<char>(partner);
+                EXPECT_NE(zeb::folded_hash(s), zeb::folded_hash(other)) << at << " " << b;
+            }
+        }
+    }
+    // the length counts: a name and the same name with zero bytes after it
+    EXPECT_NE(zeb::folded_hash("ab"), zeb::folded_hash(std::string("ab\0", 3)));
+    EXPECT_EQ(zeb::folded_hash(""), zeb::folded_hash(std::string()));
+}
+
 }  // namespace
