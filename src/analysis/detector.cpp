@@ -1,5 +1,6 @@
 #include "analysis/detector.h"
 
+#include "platform/find_any.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -32,6 +33,8 @@ int char_in_set(char c, const char* set) {
 
 int detect_definition(RunContext& ctx, std::string_view line) {
     if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+    // Without a '(' the line is no header; most lines go no further.
+    if (find_any<'('>(line.data(), 0, line.size()) == line.size()) return 0;
 
     // The collected text never outgrows the line: it is written in place and
     // cut to its length once the line is accepted.

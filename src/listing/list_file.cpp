@@ -147,6 +147,10 @@ size_t skip_string(std::string_view line, size_t pos, int& in_string) {
 }
 
 size_t trimmed_size(const char* s, size_t end) {
+    // most lines: text, then the newline
+    if (end >= 2 && s[end - 1] == '\n' && !is_control(static_cast<unsigned char>(s[end - 2])) &&
+        s[end - 2] != ' ')
+        return end - 1;
     // the trailing control characters: the text ends at the first newline among them
     for (size_t i = end; i > 0 && is_control(static_cast<unsigned char>(s[i - 1])); --i)
         if (s[i - 1] == '\n') end = i - 1;
@@ -170,8 +174,8 @@ size_t expand_into(std::string_view line, char* d) {
     // Indenting tabs first, without a search each: most lines start with them.
     for (; i < n && s[i] == '\t'; ++i, col += 3) std::memcpy(d + col, "   ", 3);
     for (;;) {
-        size_t tab = find_any<'\t'>(s, i, n);
-        std::memcpy(d + col, s + i, tab - i);
+        // col never passes 3 * i: the copy stays inside the room
+        size_t tab = copy_until<'\t'>(s, i, n, d + col);
         col += tab - i;
         if (tab == n) return col;
         std::memcpy(d + col, "   ", 3);
@@ -211,7 +215,7 @@ int print_source_line(RunContext& ctx, std::string_view line) {
     size_t room = prefix_len + 3 * line.size() + 1;
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
-        std::memcpy(d, prefix, prefix_len);
+        if (prefix_len != 0) std::memcpy(d, prefix, prefix_len);
         size_t len = expand_into(line, d + prefix_len);
         if (static_cast<long>(len) + P <= W) {
             d[prefix_len + len] = '\n';

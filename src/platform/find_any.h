@@ -48,4 +48,33 @@ size_t find_any(const char* s, size_t from, size_t size) {
     return from;
 }
 
+// Copies s[from, stop) to d, where stop is the position of the first C from
+// `from` on, or size; returns stop. It may also write the characters after
+// stop, up to d[size - from - 1], for the caller to write over.
+template <char C>
+size_t copy_until(const char* s, size_t from, size_t size, char* d) {
+#ifdef __SSE2__
+    const size_t start = from;
+    auto hits = [](__m128i block) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
+    };
+    for (; from + 16 <= size; from += 16, d += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), block);
+        if (unsigned mask = hits(block)) return from + static_cast<size_t>(std::countr_zero(mask));
+    }
+    if (from < size && size >= start + 16) {
+        // the rest: the last 16 characters again, over what this call has
+        // already copied of them
+        size_t back = from - (size - 16);
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d - back), block);
+        unsigned mask = hits(block) >> back;
+        return mask ? from + static_cast<size_t>(std::countr_zero(mask)) : size;
+    }
+#endif
+    for (; from < size && s[from] != C; ++from) *d++ = s[from];
+    return from;
+}
+
 }  // namespace zeb

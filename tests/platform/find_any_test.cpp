@@ -38,4 +38,29 @@ TEST(FindAny, FindsTheFirstOfTheSetFromAnyStart) {
     }
 }
 
+// The copy up to the first tab: the characters before it arrive, and nothing
+// is written outside the room of the rest of the text.
+TEST(CopyUntil, CopiesUpToTheFirstTabAndStaysInTheRoom) {
+    unsigned seed = 5;
+    for (size_t len = 0; len <= 70; ++len) {
+        for (int round = 0; round < 20; ++round) {
+            std::string s(len, ' ');
+            for (char& c : s) {
+                seed = seed * 1103515245u + 12345u;
+                unsigned r = (seed >> 16) % (round < 10 ? 40 : 400);
+                c = r == 0 ? '\t' : static_cast<char>('!' + r % 90);
+            }
+            auto block = std::make_unique<char[]>(len);
+            std::copy(s.begin(), s.end(), block.get());
+            for (size_t from = 0; from <= len; ++from) {
+                auto room = std::make_unique<char[]>(len - from);
+                size_t stop = zeb::copy_until<'\t'>(block.get(), from, len, room.get());
+                size_t tab = s.find('\t', from);
+                ASSERT_EQ(stop, tab == std::string::npos ? len : tab) << "len " << len << " from " << from;
+                ASSERT_EQ(std::string(room.get(), stop - from), s.substr(from, stop - from));
+            }
+        }
+    }
+}
+
 }  // namespace
