@@ -122,7 +122,10 @@ size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipp
             k = skipped[r++].to;
             continue;
         }
-        if (classes.of[static_cast<unsigned char>(s[k])] == word_char) word[len++] = s[k];
+        // written either way, kept only when it is a word character: no
+        // branch to mispredict
+        word[len] = s[k];
+        len += classes.of[static_cast<unsigned char>(s[k])] == word_char;
     }
     return len;
 }

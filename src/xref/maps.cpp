@@ -17,9 +17,10 @@ const char continuation_start[] = "\n                              ";  // a newl
 
 // "%-19.19s "
 void write_column(FdWriter& out, const std::string& name) {
+    static const char blanks[] = "                    ";  // 20
     size_t n = name.size() < 19 ? name.size() : 19;
     out.write(name.data(), n);
-    out.repeat(' ', static_cast<int>(20 - n));
+    out.write(blanks, 20 - n);
 }
 
 void write_row_start(FdWriter& out, const std::string& name) {
@@ -91,7 +92,7 @@ void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
             run.line_count += 2;
         } else {
             FunctionInfo* f = index.by_id(e.function_id);
-            write_row_start(*run.out, f ? f->name : std::string());
+            write_row_start(*run.out, function_name(e.function_id));
             write_related(ctx, column_heading, f ? f->*selected : nullptr, function_name);
         }
         if (run.line_count + 5 > run.page_limit) map_heading_block(ctx, column_heading);
