@@ -150,6 +150,12 @@ void close_fd(int fd) {
 LineReader::LineReader(int fd, size_t buffer_size)
     : fd_(fd), buffer_(new char[buffer_size]), capacity_(buffer_size) {}
 
+void LineReader::restart(int fd) {
+    fd_ = fd;
+    pos_ = end_ = 0;
+    done_ = buffer_holds_nul_ = piece_may_hold_nul_ = false;
+}
+
 bool LineReader::fill() {
     if (done_) return false;
     for (;;) {

@@ -113,6 +113,9 @@ public:
     // buffer loads without one. Saves looking for one line by line.
     bool piece_may_hold_nul() const { return piece_may_hold_nul_; }
     int fd() const { return fd_; }
+    size_t buffer_size() const { return capacity_; }
+    // Starts over on another descriptor with the same buffer.
+    void restart(int fd);
 
 private:
     bool fill();

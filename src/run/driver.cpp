@@ -39,18 +39,27 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
 }
 
 // A named file gets a buffer as large as the heap allows, up to 32767 bytes.
-std::unique_ptr<LineReader> make_reader(RunContext& ctx, int fd) {
+// The buffer of the file before is used again when it has that size.
+LineReader& reader_for(RunContext& ctx, int fd) {
     size_t size = ctx.platform.largest_heap_block();
     if (size > max_input_buffer) size = max_input_buffer;
     ctx.run.input_buffer_size = size;
+    std::unique_ptr<LineReader>& reader = ctx.run.file_reader;
+    if (reader && size > 0 && reader->buffer_size() == size) {
+        reader->restart(fd);
+        return *reader;
+    }
+    reader.reset();
     if (size > 0) {
         try {
-            return std::make_unique<LineReader>(fd, size);
+            reader = std::make_unique<LineReader>(fd, size);
+            return *reader;
         } catch (const std::bad_alloc&) {
         }
     }
     report(ctx, "Input Buffer failed to allocate.\n");
-    return std::make_unique<LineReader>(fd, default_input_buffer);
+    reader = std::make_unique<LineReader>(fd, default_input_buffer);
+    return *reader;
 }
 
 void list_all_files(RunContext& ctx) {
@@ -58,12 +67,14 @@ void list_all_files(RunContext& ctx) {
     int count = ctx.files.file_count();
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
-        std::unique_ptr<LineReader> reader;
+        std::unique_ptr<LineReader> stdin_reader;
+        LineReader* reader = nullptr;
         std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
             report(ctx, "Accepting Input from STDIN, ^Z to END\n");
-            reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
+            stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
+            reader = stdin_reader.get();
         } else {
             run.page_title = entry.name;
             file = std::make_unique<InputFile>(entry.name);
@@ -74,11 +85,11 @@ void list_all_files(RunContext& ctx) {
             }
             report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
                                entry.name.c_str()));
-            reader = make_reader(ctx, file->fd());
+            reader = &reader_for(ctx, file->fd());
         }
         run.current_function.reset();
         run.file_index = i;
-        run.in = reader.get();
+        run.in = reader;
         list_file(ctx);
         run.in = nullptr;
         if (file) {

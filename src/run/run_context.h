@@ -64,6 +64,8 @@ struct RunState {
     int page_limit = 0;
     const PrinterProfile* profile = nullptr;
     size_t input_buffer_size = 0;
+    // the reader of the named files: one buffer serves them all
+    std::unique_ptr<LineReader> file_reader;
 
     // page layout
     int line_count = 0;
