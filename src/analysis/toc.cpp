@@ -78,12 +78,33 @@ std::string function_name_of(const std::string& definition) {
     return name.substr(first, last - first + 1);
 }
 
+namespace {
+
+// Compares as strcmp does on the first eight bytes: the bytes are unsigned,
+// and the end of a shorter name (or a zero byte) counts as zero bytes.
+uint64_t name_prefix(const std::string& name) {
+    const char* s = name.c_str();
+    uint64_t p = 0;
+    bool ended = false;
+    for (size_t i = 0; i < 8; ++i) {
+        unsigned char c = ended ? 0 : static_cast<unsigned char>(s[i]);
+        ended = c == 0;
+        p = p << 8 | c;
+    }
+    return p;
+}
+
+}  // namespace
+
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
                                    int& counter, int& id) {
     // Walks down iteratively: names arriving in sorted order make a deep tree.
+    const uint64_t prefix = name_prefix(name);
     FunctionNode** link = &node;
     while (*link != nullptr) {
-        int cmp = std::strcmp((*link)->info->name.c_str(), name.c_str());
+        uint64_t here = (*link)->name_prefix;
+        int cmp = here != prefix ? (here > prefix ? 1 : -1)
+                                 : std::strcmp((*link)->info->name.c_str(), name.c_str());
         if (cmp == 0) {
             id = (*link)->info->id;
             return node;
@@ -95,6 +116,7 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
     fresh->info->name = name;
     fresh->info->file_index = ctx.run.file_index;
     fresh->info->id = ++counter;
+    fresh->name_prefix = prefix;
     id = fresh->info->id;
     *link = fresh;
     return node;

@@ -105,6 +105,9 @@ struct FunctionNode {
     FunctionInfo* info = nullptr;
     FunctionNode* left = nullptr;
     FunctionNode* right = nullptr;
+    // The name's first eight bytes, the first the most significant: most
+    // steps down the tree are decided by it, without a visit to the name.
+    uint64_t name_prefix = 0;
 };
 
 struct TocEntry {

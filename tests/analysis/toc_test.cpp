@@ -3,6 +3,7 @@
 // table with its columns and page breaks, and the entry limit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -223,6 +224,49 @@ TEST(TocAddEntry, InsertFunctionNameIntoAnEmptyTree) {
     ASSERT_NE(root->right, nullptr);
     EXPECT_EQ(root->left->info->name, "a");
     EXPECT_EQ(root->right->info->name, "c");
+}
+
+// The tree must be the one plain strcmp insertion builds, node for node:
+// which of several names that differ in case a look-up finds depends on its
+// shape. Names share long prefixes, end around the eighth byte, and hold
+// bytes from 0x80 up.
+TEST(TocAddEntry, TheTreeIsTheOneStrcmpBuilds) {
+    struct Plain {
+        std::string name;
+        int id;
+        std::unique_ptr<Plain> left, right;
+    };
+    TocRun r;
+    std::unique_ptr<Plain> plain;
+    zeb::FunctionNode* root = nullptr;
+    int counter = 0, plain_count = 0;
+    unsigned seed = 9;
+    const char* stems[] = {"ext2_", "ext2_get", "ext2_get_", "Ext2", "a", "", "fat_\xe9", "fat_"};
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string name = stems[(seed >> 16) % 8];
+        for (unsigned k = (seed >> 8) % 5; k > 0; --k)
+            name += static_cast<char>("abAB_\x80\xff"[(seed >> (k * 3)) % 7]);
+        int id = 0;
+        root = zeb::insert_function_name(r.ctx, root, name, counter, id);
+        std::unique_ptr<Plain>* link = &plain;
+        while (*link && std::strcmp((*link)->name.c_str(), name.c_str()) != 0)
+            link = std::strcmp((*link)->name.c_str(), name.c_str()) > 0 ? &(*link)->left
+                                                                         : &(*link)->right;
+        if (!*link) *link = std::make_unique<Plain>(Plain{name, ++plain_count, nullptr, nullptr});
+        ASSERT_EQ(id, (*link)->id) << name;
+    }
+    // the same shape: walk both trees together
+    std::vector<std::pair<const zeb::FunctionNode*, const Plain*>> stack{{root, plain.get()}};
+    while (!stack.empty()) {
+        auto [node, want] = stack.back();
+        stack.pop_back();
+        ASSERT_EQ(node == nullptr, want == nullptr);
+        if (!node) continue;
+        ASSERT_EQ(node->info->name, want->name);
+        stack.push_back({node->left, want->left.get()});
+        stack.push_back({node->right, want->right.get()});
+    }
 }
 
 TEST(TocAddModuleEntry, TextWithItsTabs) {
