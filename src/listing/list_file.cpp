@@ -52,10 +52,27 @@ size_t format_line_number(int number, char* buf) {
     return len;
 }
 
+// The line number prefix of the current line. Numbers go up one at a time,
+// so the text of the one before is counted on in place.
+std::string_view line_number_text(ListingState& ls) {
+    char* t = ls.number_text;
+    size_t& size = ls.number_text_size;
+    if (ls.number_text_of == ls.line_number - 1 && ls.line_number > 1) {
+        size_t i = size - 4;  // the last digit, before "]  "
+        while (t[i] == '9') t[i--] = '0';
+        if (t[i] == ' ') t[i] = '1';
+        else if (t[i] != '[') ++t[i];
+        else size = format_line_number(ls.line_number, t);  // one digit more
+    } else if (ls.number_text_of != ls.line_number) {
+        size = format_line_number(ls.line_number, t);
+    }
+    ls.number_text_of = ls.line_number;
+    return std::string_view(t, size);
+}
+
 void write_numbered(RunContext& ctx, const char* text, size_t size) {
     if (ctx.options.number_lines) {
-        char prefix[24];
-        ctx.run.out->write(prefix, format_line_number(ctx.listing.line_number, prefix));
+        ctx.run.out->write(line_number_text(ctx.listing));
         ++ctx.listing.line_number;
     }
     ctx.run.out->write(text, size);
@@ -203,9 +220,9 @@ int print_source_line(RunContext& ctx, std::string_view line) {
     int function_ended = track_line(ctx, line);
 
     long W = ctx.options.page_width;
-    char prefix[24];
-    size_t prefix_len = ctx.options.number_lines
-                            ? format_line_number(ctx.listing.line_number, prefix) : 0;
+    std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
+                                                       : std::string_view();
+    size_t prefix_len = prefix.size();
     long P = static_cast<long>(prefix_len);
 
     // The line is expanded straight into the output buffer; when it fits the
@@ -215,7 +232,8 @@ int print_source_line(RunContext& ctx, std::string_view line) {
     size_t room = prefix_len + 3 * line.size() + 1;
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
-        if (prefix_len != 0) std::memcpy(d, prefix, prefix_len);
+        if (prefix_len == 8) std::memcpy(d, prefix.data(), 8);  // up to line 9999
+        else if (prefix_len != 0) std::memcpy(d, prefix.data(), prefix_len);
         size_t len = expand_into(line, d + prefix_len);
         if (static_cast<long>(len) + P <= W) {
             d[prefix_len + len] = '\n';

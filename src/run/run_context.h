@@ -85,6 +85,10 @@ struct ListingState {
     int after_function = 0;
     int line_number = 1;
     std::string expanded;  // reused buffer of expand_tabs
+    // "[%4d]  " of the number number_text_of, kept to count on from
+    char number_text[24] = {};
+    size_t number_text_size = 0;
+    int number_text_of = -1;
 };
 
 // Function definitions and the table of contents.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "listing/list_file.h"
 #include "listing/listing_fixture.h"
 #include "run/exit.h"
@@ -159,6 +161,39 @@ TEST_F(PrintLine, NumbersTheFirstLineOnly) {
     zeb::print_source_line(ctx, "x");
     EXPECT_EQ(written(), "[   7]  abcdef\nC       ghij\n[   8]  x\n");
     EXPECT_EQ(ctx.listing.line_number, 9);
+}
+
+// Numbers count up from line to line across every change of width, and a
+// number set anew (the next file starts at 1) is written as it is.
+TEST_F(PrintLine, NumbersCountOnThroughEveryWidth) {
+    ctx.options.page_width = 132;
+    ctx.options.number_lines = 1;
+    ctx.run.page_limit = 1 << 30;
+    std::string expected;
+    auto expect = [&](int n) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "[%4d]  x\n", n);
+        expected += buf;
+    };
+    for (int n = 1; n <= 10012; ++n) {
+        zeb::print_source_line(ctx, "x");
+        expect(n);
+    }
+    ctx.listing.line_number = 1;
+    zeb::print_source_line(ctx, "x");
+    expect(1);
+    ctx.listing.line_number = 99999;
+    for (int n = 99999; n <= 100001; ++n) {
+        zeb::print_source_line(ctx, "x");
+        expect(n);
+    }
+    ctx.listing.line_number = 9;  // a wrapped line takes its number the other way
+    ctx.options.page_width = 10;
+    zeb::print_source_line(ctx, "abcdefghij");
+    expected += "[   9]  ab\nC       cd\nC       ef\nC       gh\nC       ij\n";
+    zeb::print_source_line(ctx, "y");
+    expected += "[  10]  y\n";
+    EXPECT_EQ(written(), expected);
 }
 
 TEST_F(PrintLine, ContinuationPageBreak) {
