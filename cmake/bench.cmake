@@ -18,3 +18,14 @@ foreach(_zeb_bench_kind IN ITEMS bench bench-quick)
 endforeach()
 unset(_zeb_bench_kind)
 unset(_zeb_bench_args)
+
+# The main set's documents against the checksums recorded before the speed
+# work (bench/checksums.txt); skipped when bench/corpus has not fetched the
+# main set on this machine.
+if(ZEB_TESTS)
+  add_test(NAME bench.main_set_document
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/bench/main_set_document.sh
+                   $<TARGET_FILE:zeb> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(bench.main_set_document PROPERTIES
+                       SKIP_RETURN_CODE 77 LABELS bench TIMEOUT 120)
+endif()
