@@ -1,6 +1,23 @@
 #include "run/run_context.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zeb {
+
+std::string_view TextStore::keep(std::string_view text) {
+    if (text.empty()) return {};
+    size_t room = used_ < block_size ? block_size - used_ : 0;
+    if (blocks_.empty() || text.size() > room) {
+        // a text longer than a block gets a block of its own size
+        blocks_.push_back(std::make_unique<char[]>(std::max(text.size(), block_size)));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return std::string_view(at, text.size());
+}
 
 const std::string& display_name(const FileEntry& entry) {
     static const std::string standard_input = "Standard Input";

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -134,12 +135,25 @@ struct TocState {
 struct CallRef {
     int file_index = 0;
     int caller_id = 0;
-    std::string callee;
+    std::string_view callee;  // kept in ScanState::names, or a literal
 };
 
 constexpr int max_call_refs = 6143;
 
+// Text kept for the whole run in blocks that never move, so that the views
+// of it stay valid: thousands of short names cost one allocation a block.
+class TextStore {
+public:
+    std::string_view keep(std::string_view text);
+
+private:
+    static constexpr size_t block_size = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+};
+
 struct ScanState {
+    TextStore names;  // the callee names
     std::vector<CallRef> call_refs;
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     int scan_in_comment = 0;

@@ -131,7 +131,7 @@ const FunctionIndex::Slot& FunctionIndex::slot_for(std::string_view name, uint64
     }
 }
 
-FunctionInfo* FunctionIndex::by_name(const std::string& name) const {
+FunctionInfo* FunctionIndex::by_name(std::string_view name) const {
     return slot_for(name, folded_hash(name)).function;
 }
 

@@ -22,7 +22,7 @@ FunctionInfo* find_function_by_id(RunContext& ctx, int id);
 class FunctionIndex {
 public:
     explicit FunctionIndex(RunContext& ctx);
-    FunctionInfo* by_name(const std::string& name) const;
+    FunctionInfo* by_name(std::string_view name) const;
     FunctionInfo* by_id(int id) const;
 
 private:

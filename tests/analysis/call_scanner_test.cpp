@@ -29,7 +29,7 @@ struct ScanRun {
     }
     Names callees() const {
         Names names;
-        for (const zeb::CallRef& r : ctx.scan.call_refs) names.push_back(r.callee);
+        for (const zeb::CallRef& r : ctx.scan.call_refs) names.emplace_back(r.callee);
         return names;
     }
 

@@ -36,7 +36,7 @@ struct LinkRun {
         return id;
     }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, callee});
+        ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, ctx.scan.names.keep(callee)});
     }
     zeb::FunctionInfo& info(const std::string& name) {
         for (int id = 1; id <= ctx.toc.function_id_count; ++id) {
