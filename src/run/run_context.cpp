@@ -10,7 +10,7 @@ std::string_view TextStore::keep(std::string_view text) {
     size_t room = used_ < block_size ? block_size - used_ : 0;
     if (blocks_.empty() || text.size() > room) {
         // a text longer than a block gets a block of its own size
-        blocks_.push_back(std::make_unique<char[]>(std::max(text.size(), block_size)));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(text.size(), block_size)));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;

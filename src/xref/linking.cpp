@@ -97,8 +97,15 @@ uint64_t folded_hash(std::string_view name) {
         h = mix(h, fold_eight(x));
     }
     if (i < name.size()) {
+        // the rest: the last eight bytes when there are that many (some of
+        // them hashed already, the same for every spelling), else byte by byte
         uint64_t x = 0;
-        std::memcpy(&x, name.data() + i, name.size() - i);
+        if (name.size() >= 8) {
+            std::memcpy(&x, name.data() + name.size() - 8, 8);
+        } else {
+            for (size_t k = 0; k < name.size(); ++k)
+                x |= static_cast<uint64_t>(static_cast<unsigned char>(name[k])) << (8 * k);
+        }
         h = mix(h, fold_eight(x));
     }
     return h;

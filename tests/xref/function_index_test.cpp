@@ -50,19 +50,21 @@ TEST(FunctionIndex, AgreesWithTheTreeWalks) {
 // bytes next to them ('@', '[', '`', '{') and bytes from 0x80 up stand for
 // themselves.
 TEST(FunctionIndex, TheHashFoldsOnlyTheLettersAToZ) {
-    for (size_t at = 0; at < 19; ++at) {
-        std::string base(19, 'q');
-        for (int b = 0; b < 256; ++b) {
-            std::string s = base, folded = base;
-            s[at] = static_cast<char>(b);
-            folded[at] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-            ASSERT_EQ(zeb::folded_hash(s), zeb::folded_hash(folded)) << at << " " << b;
-            int partner = b ^ 0x20;  // its other case, for a letter
-            bool letter = (b >= 'A' && b <= 'Z') || (partner >= 'A' && partner <= 'Z');
-            if (!letter) {
-                std::string other = base;
-                other[at] = static_cast<char>(partner);
-                EXPECT_NE(zeb::folded_hash(s), zeb::folded_hash(other)) << at << " " << b;
+    for (size_t length = 1; length <= 19; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string base(length, 'q');
+            for (int b = 0; b < 256; ++b) {
+                std::string s = base, folded = base;
+                s[at] = static_cast<char>(b);
+                folded[at] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+                ASSERT_EQ(zeb::folded_hash(s), zeb::folded_hash(folded)) << length << " " << at << " " << b;
+                int partner = b ^ 0x20;  // its other case, for a letter
+                bool letter = (b >= 'A' && b <= 'Z') || (partner >= 'A' && partner <= 'Z');
+                if (!letter) {
+                    std::string other = base;
+                    other[at] = static_cast<char>(partner);
+                    EXPECT_NE(zeb::folded_hash(s), zeb::folded_hash(other)) << length << " " << at << " " << b;
+                }
             }
         }
     }
