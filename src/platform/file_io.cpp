@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -148,7 +149,8 @@ void close_fd(int fd) {
 }
 
 LineReader::LineReader(int fd, size_t buffer_size)
-    : fd_(fd), buffer_(new char[buffer_size]), capacity_(buffer_size) {}
+    : fd_(fd), buffer_(new char[buffer_size]), capacity_(buffer_size),
+      newlines_(new uint64_t[(buffer_size + 63) / 64]) {}
 
 void LineReader::restart(int fd) {
     fd_ = fd;
@@ -168,20 +170,32 @@ bool LineReader::fill() {
         pos_ = 0;
         end_ = static_cast<size_t>(n);
         buffer_holds_nul_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
+        mark_all<'\n'>(buffer_.get(), end_, newlines_.get());
         return true;
     }
 }
 
+// The position of the first newline of the buffer in [from, limit), or limit.
+size_t LineReader::next_newline(size_t from, size_t limit) const {
+    size_t w = from / 64;
+    uint64_t bits = newlines_[w] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++w * 64 >= limit) return limit;
+        bits = newlines_[w];
+    }
+    size_t at = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+    return at < limit ? at : limit;
+}
+
 bool LineReader::next_piece(size_t max, const char*& data, size_t& size) {
     if (pos_ < end_) {
-        const char* start = buffer_.get() + pos_;
         // a newline right after max characters still belongs to the piece
-        size_t look = std::min(end_ - pos_, max + 1);
-        size_t nl = find_any<'\n'>(start, 0, look);
-        if (nl < look) {
-            size = nl + 1;
-            data = start;
-            pos_ += size;
+        size_t limit = pos_ + std::min(end_ - pos_, max + 1);
+        size_t nl = next_newline(pos_, limit);
+        if (nl < limit) {
+            data = buffer_.get() + pos_;
+            size = nl + 1 - pos_;
+            pos_ = nl + 1;
             piece_may_hold_nul_ = buffer_holds_nul_;
             return true;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +127,9 @@ private:
     size_t end_ = 0;
     bool done_ = false;
     bool buffer_holds_nul_ = false;
+    // where the newlines of the buffer are, found once a load
+    std::unique_ptr<uint64_t[]> newlines_;
+    size_t next_newline(size_t from, size_t limit) const;
     std::string spill_;
     bool piece_may_hold_nul_ = false;
 };

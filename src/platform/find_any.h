@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -46,6 +47,27 @@ size_t find_any(const char* s, size_t from, size_t size) {
 #endif
     while (from < size && !ByteTable<Set...>::member[static_cast<unsigned char>(s[from])]) ++from;
     return from;
+}
+
+// Bit i of bits (64 a word, the lowest first) tells whether s[i] is C, for
+// every i below size; bits has (size + 63) / 64 words.
+template <char C>
+void mark_all(const char* s, size_t size, uint64_t* bits) {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 64 <= size; i += 64) {
+        uint64_t word = 0;
+        for (size_t k = 0; k < 64; k += 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + k));
+            unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
+            word |= static_cast<uint64_t>(hit) << k;
+        }
+        bits[i / 64] = word;
+    }
+#endif
+    for (size_t w = i / 64; w < (size + 63) / 64; ++w) bits[w] = 0;
+    for (; i < size; ++i)
+        if (s[i] == C) bits[i / 64] |= uint64_t{1} << (i % 64);
 }
 
 // Copies s[from, stop) to d, where stop is the position of the first C from

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/find_any.h"
 
@@ -59,6 +61,27 @@ TEST(CopyUntil, CopiesUpToTheFirstTabAndStaysInTheRoom) {
                 ASSERT_EQ(stop, tab == std::string::npos ? len : tab) << "len " << len << " from " << from;
                 ASSERT_EQ(std::string(room.get(), stop - from), s.substr(from, stop - from));
             }
+        }
+    }
+}
+
+// Every position of the character, in every length around the 64-character
+// words of the map, and nothing else set.
+TEST(MarkAll, MarksEveryPositionOfTheCharacter) {
+    unsigned seed = 13;
+    for (size_t len = 0; len <= 200; ++len) {
+        std::string s(len, ' ');
+        for (char& c : s) {
+            seed = seed * 1103515245u + 12345u;
+            c = (seed >> 16) % 7 == 0 ? '\n' : static_cast<char>('a' + (seed >> 20) % 26);
+        }
+        auto block = std::make_unique<char[]>(len);
+        std::copy(s.begin(), s.end(), block.get());
+        std::vector<uint64_t> bits((len + 63) / 64, ~uint64_t{0});  // stale bits must go
+        zeb::mark_all<'\n'>(block.get(), len, bits.data());
+        for (size_t i = 0; i < bits.size() * 64; ++i) {
+            bool set = (bits[i / 64] >> (i % 64)) & 1;
+            ASSERT_EQ(set, i < len && s[i] == '\n') << "len " << len << " at " << i;
         }
     }
 }
