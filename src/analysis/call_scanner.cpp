@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "listing/list_file.h"
 #include "platform/find_any.h"
@@ -52,26 +54,37 @@ std::string_view without_blanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// The keyword search on a word without spaces at its ends. It compares as
-// compare_keyword does, with both sides trimmed: the word here, the keywords
-// once.
+// Up to eight bytes of a word as one number, so a word compares with a
+// keyword in one step.
+uint64_t packed(std::string_view w) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < w.size() && i < 8; ++i)
+        key |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+    return key;
+}
+
+// The keyword test on a word without spaces at its ends: true when it is one
+// of the keywords as compare_keyword compares them, both sides trimmed.
 bool is_trimmed_keyword(std::string_view w) {
     // Every keyword is a run of at most nine lower-case letters.
     if (w.empty() || w.size() > 9 || w[0] < 'a' || w[0] > 'z') return false;
-    static const auto trimmed = [] {
-        std::array<std::string_view, 39> t;
-        for (size_t k = 0; k < t.size(); ++k) t[k] = without_blanks(keywords[k]);
+    struct Sized {
+        std::vector<uint64_t> keys;          // the keywords of a size up to 8
+        std::vector<std::string_view> long_ones;  // and of 9
+    };
+    static const auto by_size = [] {
+        std::array<Sized, 10> t;
+        for (const char* k : keywords) {
+            std::string_view kw = without_blanks(k);
+            if (kw.size() <= 8) t[kw.size()].keys.push_back(packed(kw));
+            else t[kw.size()].long_ones.push_back(kw);
+        }
         return t;
     }();
-    int lo = 0, hi = 38;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int c = w.compare(trimmed[static_cast<size_t>(mid)]);
-        if (c == 0) return true;
-        if (c < 0) hi = mid - 1;
-        else lo = mid + 1;
-    }
-    return false;
+    const Sized& same = by_size[w.size()];
+    if (w.size() > 8) return std::find(same.long_ones.begin(), same.long_ones.end(), w) != same.long_ones.end();
+    uint64_t key = packed(w);
+    return std::find(same.keys.begin(), same.keys.end(), key) != same.keys.end();
 }
 
 // record_call for a word already cut to its first 99 characters.
