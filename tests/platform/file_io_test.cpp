@@ -13,18 +13,35 @@
 
 namespace {
 
-// Pieces of a reader over the given bytes, read with a small buffer so that
-// pieces cross buffer refills.
-std::vector<std::string> pieces(const std::string& data, size_t max, size_t buffer = 7) {
+// The read end of a pipe that holds data, its write end closed.
+int pipe_holding(const std::string& data) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     EXPECT_EQ(write(fds[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
     close(fds[1]);
-    zeb::LineReader reader(fds[0], buffer);
+    return fds[0];
+}
+
+// size bytes made by pick from a repeatable run of random numbers.
+template <class Pick>
+std::string random_bytes(size_t size, unsigned seed, Pick pick) {
+    std::string data;
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data += pick(seed >> 16);
+    }
+    return data;
+}
+
+// Pieces of a reader over the given bytes, read with a small buffer so that
+// pieces cross buffer refills.
+std::vector<std::string> pieces(const std::string& data, size_t max, size_t buffer = 7) {
+    int fd = pipe_holding(data);
+    zeb::LineReader reader(fd, buffer);
     std::vector<std::string> result;
     std::string piece;
     while (reader.read_piece(piece, max)) result.push_back(piece);
-    close(fds[0]);
+    close(fd);
     return result;
 }
 
@@ -52,19 +69,13 @@ TEST(LineReader, LongLinesWithALargeBuffer) {
 // Every piece that holds a zero byte must say it may: the listing only looks
 // for one when it does. Pieces cross buffer loads with and without one.
 TEST(LineReader, APieceWithAZeroByteIsFlagged) {
-    std::string data;
-    unsigned seed = 7;
-    for (int i = 0; i < 4000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        unsigned r = (seed >> 16) % 40;
-        data += r == 0 ? '\0' : r < 4 ? '\n' : static_cast<char>('a' + r % 26);
-    }
+    const std::string data = random_bytes(4000, 7, [](unsigned r) {
+        r %= 40;
+        return r == 0 ? '\0' : r < 4 ? '\n' : static_cast<char>('a' + r % 26);
+    });
     for (size_t buffer : {1u, 3u, 7u, 64u, 5000u}) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        ASSERT_EQ(write(fds[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
-        close(fds[1]);
-        zeb::LineReader reader(fds[0], buffer);
+        int fd = pipe_holding(data);
+        zeb::LineReader reader(fd, buffer);
         std::string piece, joined;
         int flagged = 0, clean = 0;
         while (reader.read_piece(piece, 9)) {
@@ -76,7 +87,7 @@ TEST(LineReader, APieceWithAZeroByteIsFlagged) {
                 ++clean;
             }
         }
-        close(fds[0]);
+        close(fd);
         EXPECT_EQ(joined, data);
         EXPECT_GT(flagged, 0);
         if (buffer < 64) {
@@ -87,24 +98,15 @@ TEST(LineReader, APieceWithAZeroByteIsFlagged) {
 
 // next_piece gives read_piece's pieces, whether they lie in the buffer or not.
 TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
-    std::string data;
-    unsigned seed = 11;
-    for (int i = 0; i < 6000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        unsigned r = (seed >> 16) % 23;
-        data += r == 0 ? '\n' : r == 1 ? '\0' : static_cast<char>('a' + r);
-    }
+    std::string data = random_bytes(6000, 11, [](unsigned r) {
+        r %= 23;
+        return r == 0 ? '\n' : r == 1 ? '\0' : static_cast<char>('a' + r);
+    });
     data += std::string(40, 'z') + "\n" + std::string(9, 'y') + "\n" + std::string(12, 'w');
     for (size_t buffer : {1u, 5u, 9u, 10u, 11u, 64u, 10000u}) {
         for (size_t max : {1u, 9u, 10u, 255u}) {
-            int a[2], b[2];
-            ASSERT_EQ(pipe(a), 0);
-            ASSERT_EQ(pipe(b), 0);
-            ASSERT_EQ(write(a[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
-            ASSERT_EQ(write(b[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
-            close(a[1]);
-            close(b[1]);
-            zeb::LineReader copied(a[0], buffer), in_place(b[0], buffer);
+            int a = pipe_holding(data), b = pipe_holding(data);
+            zeb::LineReader copied(a, buffer), in_place(b, buffer);
             std::string expected;
             const char* text;
             size_t size;
@@ -116,8 +118,8 @@ TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
             }
             EXPECT_FALSE(in_place.next_piece(max, text, size));
             EXPECT_GT(count, 0);
-            close(a[0]);
-            close(b[0]);
+            close(a);
+            close(b);
         }
     }
 }

@@ -15,6 +15,25 @@ size_t naive(const std::string& s, size_t from, const std::string& set) {
     return s.size();
 }
 
+// A text of len characters made by pick from a run of random numbers, and a
+// copy of it in a heap block of exactly its size, so that a read or write
+// past either end shows under the address sanitizer.
+struct Text {
+    std::string s;
+    std::unique_ptr<char[]> block;
+};
+
+template <class Pick>
+Text random_text(size_t len, unsigned& seed, Pick pick) {
+    Text t{std::string(len, ' '), std::make_unique<char[]>(len)};
+    for (char& c : t.s) {
+        seed = seed * 1103515245u + 12345u;
+        c = pick(seed >> 16);
+    }
+    std::copy(t.s.begin(), t.s.end(), t.block.get());
+    return t;
+}
+
 // Every length around the 16-character blocks, every start, hits anywhere.
 // The text sits in a heap block of exactly its size, so that a read past
 // either end shows under the address sanitizer.
@@ -22,14 +41,10 @@ TEST(FindAny, FindsTheFirstOfTheSetFromAnyStart) {
     unsigned seed = 3;
     for (size_t len = 0; len <= 70; ++len) {
         for (int round = 0; round < 20; ++round) {
-            std::string s(len, ' ');
-            for (char& c : s) {
-                seed = seed * 1103515245u + 12345u;
-                unsigned r = (seed >> 16) % 64;
-                c = r == 0 ? '(' : r == 1 ? '"' : r == 2 ? '\0' : r == 3 ? '\xff' : static_cast<char>('a' + r % 26);
-            }
-            auto block = std::make_unique<char[]>(len);
-            std::copy(s.begin(), s.end(), block.get());
+            auto [s, block] = random_text(len, seed, [](unsigned r) {
+                r %= 64;
+                return r == 0 ? '(' : r == 1 ? '"' : r == 2 ? '\0' : r == 3 ? '\xff' : static_cast<char>('a' + r % 26);
+            });
             for (size_t from = 0; from <= len; ++from) {
                 ASSERT_EQ((zeb::find_any<'(', '"'>(block.get(), from, len)), naive(s, from, "(\""))
                     << "len " << len << " from " << from;
@@ -46,14 +61,11 @@ TEST(CopyUntil, CopiesUpToTheFirstTabAndStaysInTheRoom) {
     unsigned seed = 5;
     for (size_t len = 0; len <= 70; ++len) {
         for (int round = 0; round < 20; ++round) {
-            std::string s(len, ' ');
-            for (char& c : s) {
-                seed = seed * 1103515245u + 12345u;
-                unsigned r = (seed >> 16) % (round < 10 ? 40 : 400);
-                c = r == 0 ? '\t' : static_cast<char>('!' + r % 90);
-            }
-            auto block = std::make_unique<char[]>(len);
-            std::copy(s.begin(), s.end(), block.get());
+            unsigned odds = round < 10 ? 40 : 400;  // tabs often, then rarely
+            auto [s, block] = random_text(len, seed, [odds](unsigned r) {
+                r %= odds;
+                return r == 0 ? '\t' : static_cast<char>('!' + r % 90);
+            });
             for (size_t from = 0; from <= len; ++from) {
                 auto room = std::make_unique<char[]>(len - from);
                 size_t stop = zeb::copy_until<'\t'>(block.get(), from, len, room.get());
@@ -70,13 +82,9 @@ TEST(CopyUntil, CopiesUpToTheFirstTabAndStaysInTheRoom) {
 TEST(MarkAll, MarksEveryPositionOfTheCharacter) {
     unsigned seed = 13;
     for (size_t len = 0; len <= 200; ++len) {
-        std::string s(len, ' ');
-        for (char& c : s) {
-            seed = seed * 1103515245u + 12345u;
-            c = (seed >> 16) % 7 == 0 ? '\n' : static_cast<char>('a' + (seed >> 20) % 26);
-        }
-        auto block = std::make_unique<char[]>(len);
-        std::copy(s.begin(), s.end(), block.get());
+        auto [s, block] = random_text(len, seed, [](unsigned r) {
+            return r % 7 == 0 ? '\n' : static_cast<char>('a' + (r >> 4) % 26);
+        });
         std::vector<uint64_t> bits((len + 63) / 64, ~uint64_t{0});  // stale bits must go
         zeb::mark_all<'\n'>(block.get(), len, bits.data());
         for (size_t i = 0; i < bits.size() * 64; ++i) {
