@@ -138,12 +138,14 @@ int track_line(RunContext& ctx, std::string_view line) {
 size_t skip_comment(std::string_view line, size_t pos, int& in_comment) {
     const size_t n = line.size();
     const char* s = line.data();
-    while ((pos = find_any<'*'>(s, pos, n)) < n) {
-        if (pos + 1 < n && s[pos + 1] == '/') {
+    // The close is looked for by its '/': a comment's lines are full of '*'
+    // (" * text"), but seldom hold a '/' that does not close it.
+    if (pos >= n) return n;
+    for (size_t slash = pos + 1; (slash = find_any<'/'>(s, slash, n)) < n; ++slash) {
+        if (s[slash - 1] == '*') {
             in_comment = 0;
-            return pos;
+            return slash - 1;
         }
-        ++pos;
     }
     return n;
 }

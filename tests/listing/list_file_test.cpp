@@ -72,6 +72,36 @@ TEST(SkipComment, FindsTheCloseOrTheEnd) {
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(zeb::skip_comment("*/", 1, flag), 2u);  // from the '/', no close
     EXPECT_EQ(flag, 1);
+    EXPECT_EQ(zeb::skip_comment("*/", 2, flag), 2u);  // from the end
+    EXPECT_EQ(zeb::skip_comment("a / b // c **/ d */", 0, flag), 12u);  // the first close
+    EXPECT_EQ(flag, 0);
+    flag = 1;
+    EXPECT_EQ(zeb::skip_comment("/**/", 2, flag), 2u);  // right after the opening
+    EXPECT_EQ(flag, 0);
+}
+
+// Against the plain statement: the first '*' from pos on with a '/' after it.
+TEST(SkipComment, AgreesWithTheFirstStarSlashFromPos) {
+    unsigned seed = 17;
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        seed = seed * 1103515245u + 12345u;
+        for (size_t k = (seed >> 16) % 40; k > 0; --k) {
+            seed = seed * 1103515245u + 12345u;
+            line += "*/ a"[(seed >> 16) % 4];
+        }
+        for (size_t pos = 0; pos <= line.size(); ++pos) {
+            size_t want = line.size();
+            for (size_t i = pos; i + 1 < line.size(); ++i)
+                if (line[i] == '*' && line[i + 1] == '/') {
+                    want = i;
+                    break;
+                }
+            int flag = 1;
+            ASSERT_EQ(zeb::skip_comment(line, pos, flag), want) << line << " from " << pos;
+            ASSERT_EQ(flag, want == line.size() ? 1 : 0);
+        }
+    }
 }
 
 TEST(SkipString, HonoursBackslashes) {
