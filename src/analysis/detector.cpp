@@ -33,42 +33,38 @@ int char_in_set(char c, const char* set) {
 
 int detect_definition(RunContext& ctx, std::string_view line) {
     if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+    const size_t n = line.size();
+    const char* s = line.data();
     // Without a '(' the line is no header; most lines go no further.
-    if (find_any<'('>(line.data(), 0, line.size()) == line.size()) return 0;
+    const size_t open = find_any<'('>(s, 0, n);
+    if (open == n) return 0;
 
-    // The collected text never outgrows the line: it is written in place and
-    // cut to its length once the line is accepted.
-    std::string& collected = ctx.toc.definition_text;
-    collected.resize(line.size());
-    char* text = collected.data();
-    size_t len = 0;
-    bool open = false, closed = false, slash = false;
-
-    for (char c : line) {
-        if (c == '(') {
-            if (open) return 0;
-            open = true;
-            text[len++] = c;
-        } else if (c == ')') {
-            if (!open || closed) return 0;
-            closed = true;
-            text[len++] = c;
-        } else if (!open) {
-            if (name_part(c)) text[len++] = c;
-            else if (c == '\t' || c == '\n') len = 0;
-            else return 0;
-        } else if (!closed) {
-            if (name_part(c) || c == '\t' || c == '\n' || c == ',') text[len++] = c;
-            else return 0;
-        } else {
-            if (char_in_set(c, " \t\n\r")) continue;
-            if (c == '/' && !slash) slash = true;
-            else if (c == '*' && slash) break;  // a comment follows the header
-            else return 0;
-        }
+    // The header's text is one run of the line: from after the last tab or
+    // newline before the '(' to the ')', or to the end of the line when the
+    // parameters go on into the next one.
+    size_t start = 0;
+    for (size_t i = 0; i < open; ++i) {
+        char c = s[i];
+        if (name_part(c)) continue;
+        if (c == '\t' || c == '\n') start = i + 1;
+        else return 0;
     }
-    if (!open) return 0;
-    collected.resize(len);
+    size_t i = open + 1;
+    for (; i < n && s[i] != ')'; ++i) {
+        char c = s[i];
+        if (!name_part(c) && c != '\t' && c != '\n' && c != ',') return 0;
+    }
+    const size_t end = i < n ? i + 1 : n;
+    // After the ')': blanks, and nothing else unless a comment follows.
+    bool slash = false;
+    for (i = end; i < n; ++i) {
+        char c = s[i];
+        if (char_in_set(c, " \t\n\r")) continue;
+        if (c == '/' && !slash) slash = true;
+        else if (c == '*' && slash) break;
+        else return 0;
+    }
+    ctx.toc.definition_text.assign(s + start, end - start);
 
     FdWriter& out = *ctx.run.out;
     if (ctx.options.number_lines) {

@@ -220,6 +220,67 @@ TEST(DetectDefinition, KeepsNoStateBetweenLines) {
     EXPECT_EQ(r.ctx.toc.definition_text, "h()");
 }
 
+// The detector against a character-by-character statement of its rules,
+// collecting the header as it goes, on random lines of the characters that
+// matter.
+TEST(DetectDefinition, AgreesWithTheRulesCharacterByCharacter) {
+    auto name_part = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '*' || c == ' ';
+    };
+    auto rules = [&](const std::string& line, std::string& text) {
+        text.clear();
+        bool open = false, closed = false, slash = false;
+        for (char c : line) {
+            if (c == '(') {
+                if (open) return 0;
+                open = true;
+                text += c;
+            } else if (c == ')') {
+                if (!open || closed) return 0;
+                closed = true;
+                text += c;
+            } else if (!open) {
+                if (name_part(c)) text += c;
+                else if (c == '\t' || c == '\n') text.clear();
+                else return 0;
+            } else if (!closed) {
+                if (name_part(c) || c == '\t' || c == '\n' || c == ',') text += c;
+                else return 0;
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0') {
+                continue;
+            } else if (c == '/' && !slash) {
+                slash = true;
+            } else if (c == '*' && slash) {
+                break;
+            } else {
+                return 0;
+            }
+        }
+        return open ? 1 : 0;
+    };
+    const std::string alphabet("()ab_* \t,/\r;#x(\n\0", 20);
+    unsigned seed = 21;
+    int accepted = 0;
+    DetectorRun r;
+    for (int round = 0; round < 20000; ++round) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line;
+        for (size_t k = (seed >> 16) % 24; k > 0; --k) {
+            seed = seed * 1103515245u + 12345u;
+            line += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        std::string want;
+        int expected = rules(line, want);
+        ASSERT_EQ(zeb::detect_definition(r.ctx, line), expected) << "[" << line << "]";
+        if (expected) {
+            ASSERT_EQ(r.ctx.toc.definition_text, want) << "[" << line << "]";
+            ++accepted;
+        }
+    }
+    EXPECT_GT(accepted, 100);
+}
+
 TEST(CharInSet, MembersAndTheTerminator) {
     struct SetCase {
         char c;
