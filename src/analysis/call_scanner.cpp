@@ -170,7 +170,7 @@ void record_call(RunContext& ctx, std::string& word) {
     record_word(ctx, std::string_view(word).substr(first));
 }
 
-void scan_line_for_calls(RunContext& ctx, std::string_view line) {
+void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();
@@ -190,7 +190,7 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line) {
 
     for (size_t i = 0; i < n; ++i) {
         if (sc.scan_in_comment) {
-            i = skip_comment(line, i, sc.scan_in_comment);
+            i = skip_comment(line, i, sc.scan_in_comment, slack);
             if (i >= n) return;
             restart_at(i + 1);  // the '*' of the closing "*/" restarts the word
             continue;
@@ -202,7 +202,8 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line) {
             i = close;  // the closing quote is not looked at again
             continue;
         }
-        i = find_any<'"', '\'', '(', '/'>(s, i, n);
+        i = slack ? find_any_in_slack<'"', '\'', '(', '/'>(s, i, n)
+                  : find_any<'"', '\'', '(', '/'>(s, i, n);
         if (i >= n) return;
         char c = s[i];
         if (c == '"') {

@@ -9,7 +9,9 @@ namespace zeb {
 struct RunContext;
 
 void reset_call_scanner(RunContext& ctx);
-void scan_line_for_calls(RunContext& ctx, std::string_view line);
+// slack: line_slack readable bytes follow the line, as they follow the
+// reader's pieces.
+void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack = false);
 void record_call(RunContext& ctx, std::string& word);
 
 // Cuts trailing spaces off s and returns the position of its first non-space.

@@ -79,7 +79,7 @@ void write_numbered(RunContext& ctx, const char* text, size_t size) {
     ctx.run.out->put('\n');
 }
 
-int track_line(RunContext& ctx, std::string_view line) {
+int track_line(RunContext& ctx, std::string_view line, bool slack) {
     ListingState& ls = ctx.listing;
     // Local copies: the loop then keeps them in registers.
     int in_comment = ls.list_in_comment;
@@ -91,7 +91,7 @@ int track_line(RunContext& ctx, std::string_view line) {
     const char* s = line.data();
     for (size_t i = 0; i < n; ++i) {
         if (in_comment) {
-            i = skip_comment(line, i, in_comment);
+            i = skip_comment(line, i, in_comment, slack);
             continue;  // on from the '/' after the '*', or the walk ends
         }
         if (in_string) {
@@ -99,7 +99,8 @@ int track_line(RunContext& ctx, std::string_view line) {
             continue;
         }
         // the characters the tracking acts on; all others are passed over
-        i = find_any<'"', '\'', '/', '{', '}'>(s, i, n);
+        i = slack ? find_any_in_slack<'"', '\'', '/', '{', '}'>(s, i, n)
+                  : find_any<'"', '\'', '/', '{', '}'>(s, i, n);
         if (i >= n) break;
         switch (s[i]) {
         case '"':
@@ -135,13 +136,16 @@ int track_line(RunContext& ctx, std::string_view line) {
 
 }  // namespace
 
-size_t skip_comment(std::string_view line, size_t pos, int& in_comment) {
+size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool slack) {
     const size_t n = line.size();
     const char* s = line.data();
     // The close is looked for by its '/': a comment's lines are full of '*'
     // (" * text"), but seldom hold a '/' that does not close it.
     if (pos >= n) return n;
-    for (size_t slash = pos + 1; (slash = find_any<'/'>(s, slash, n)) < n; ++slash) {
+    auto next_slash = [&](size_t from) {
+        return slack ? find_any_in_slack<'/'>(s, from, n) : find_any<'/'>(s, from, n);
+    };
+    for (size_t slash = pos + 1; (slash = next_slash(slash)) < n; ++slash) {
         if (s[slash - 1] == '*') {
             in_comment = 0;
             return slash - 1;
@@ -185,8 +189,9 @@ std::string& trim_line(std::string& line) {
 namespace {
 
 // Expands the tabs of line into d, which has room for 3 characters a
-// character of the line; returns the expanded length.
-size_t expand_into(std::string_view line, char* d) {
+// character of the line (and line_slack more with slack); returns the
+// expanded length.
+size_t expand_into(std::string_view line, char* d, bool slack) {
     const char* s = line.data();
     const size_t n = line.size();
     size_t i = 0, col = 0;
@@ -194,7 +199,8 @@ size_t expand_into(std::string_view line, char* d) {
     for (; i < n && s[i] == '\t'; ++i, col += 3) std::memcpy(d + col, "   ", 3);
     for (;;) {
         // col never passes 3 * i: the copy stays inside the room
-        size_t tab = copy_until<'\t'>(s, i, n, d + col);
+        size_t tab = slack ? copy_until_in_slack<'\t'>(s, i, n, d + col)
+                           : copy_until<'\t'>(s, i, n, d + col);
         col += tab - i;
         if (tab == n) return col;
         std::memcpy(d + col, "   ", 3);
@@ -207,7 +213,7 @@ size_t expand_into(std::string_view line, char* d) {
 
 std::string& expand_tabs(std::string_view line, std::string& out) {
     out.resize(3 * line.size());
-    out.resize(expand_into(line, out.data()));
+    out.resize(expand_into(line, out.data(), false));
     return out;
 }
 
@@ -218,8 +224,8 @@ std::string take_piece(RunContext& ctx, std::string_view text, long start, long 
     return std::string(text.substr(s, static_cast<size_t>(end - start)));
 }
 
-int print_source_line(RunContext& ctx, std::string_view line) {
-    int function_ended = track_line(ctx, line);
+int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
+    int function_ended = track_line(ctx, line, slack);
 
     long W = ctx.options.page_width;
     std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
@@ -231,12 +237,12 @@ int print_source_line(RunContext& ctx, std::string_view line) {
     // page it is kept there, else the wrapping below works on a copy.
     FdWriter& out = *ctx.run.out;
     std::string_view expanded = line;
-    size_t room = prefix_len + 3 * line.size() + 1;
+    size_t room = prefix_len + 3 * line.size() + 1 + line_slack;  // 16-byte copies run over
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
         if (prefix_len == 8) std::memcpy(d, prefix.data(), 8);  // up to line 9999
         else if (prefix_len != 0) std::memcpy(d, prefix.data(), prefix_len);
-        size_t len = expand_into(line, d + prefix_len);
+        size_t len = expand_into(line, d + prefix_len, slack);
         if (static_cast<long>(len) + P <= W) {
             d[prefix_len + len] = '\n';
             out.commit(prefix_len + len + 1);
@@ -312,9 +318,9 @@ void list_file(RunContext& ctx) {
         if (ls.brace_depth == 0 && detect_definition(ctx, line)) {
             add_toc_entry(ctx);
         } else {
-            scan_line_for_calls(ctx, line);
+            scan_line_for_calls(ctx, line, true);
         }
-        ls.after_function = print_source_line(ctx, line);
+        ls.after_function = print_source_line(ctx, line, true);
         run.line_count += 1;
     }
     if (o.use_sections) o.section_number += 1;

@@ -21,11 +21,13 @@ std::string& expand_tabs(std::string_view line, std::string& out);
 // Characters start..end-1 of text (fewer when the text ends first). An end
 // before start cannot happen with a sound page width: the run ends with 255.
 std::string take_piece(RunContext& ctx, std::string_view text, long start, long end);
-int print_source_line(RunContext& ctx, std::string_view line);
+// slack: line_slack readable bytes follow the line, as they follow the
+// reader's pieces.
+int print_source_line(RunContext& ctx, std::string_view line, bool slack = false);
 
 // Both return a position in line: the '*' of the closing "*/" (or the closing
 // double quote), with the flag cleared, or line.size() with the flag unchanged.
-size_t skip_comment(std::string_view line, size_t pos, int& in_comment);
+size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool slack = false);
 size_t skip_string(std::string_view line, size_t pos, int& in_string);
 
 }  // namespace zeb

@@ -149,7 +149,7 @@ void close_fd(int fd) {
 }
 
 LineReader::LineReader(int fd, size_t buffer_size)
-    : fd_(fd), buffer_(new char[buffer_size]), capacity_(buffer_size),
+    : fd_(fd), buffer_(new char[buffer_size + line_slack]()), capacity_(buffer_size),
       newlines_(new uint64_t[(buffer_size + 63) / 64]) {}
 
 void LineReader::restart(int fd) {
@@ -201,7 +201,10 @@ bool LineReader::next_piece(size_t max, const char*& data, size_t& size) {
         }
     }
     if (!read_piece(spill_, max)) return false;
-    data = spill_.data();
+    // a copy with the slack after it that a piece in the buffer has
+    spill_slack_.assign(spill_.size() + line_slack, '\0');
+    std::memcpy(spill_slack_.data(), spill_.data(), spill_.size());
+    data = spill_slack_.data();
     size = spill_.size();
     return true;
 }

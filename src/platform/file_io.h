@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -107,8 +108,8 @@ public:
     // False at end of input or on a read error.
     bool read_piece(std::string& piece, size_t max);
     // The same piece without a copy where it can be: in the buffer when it
-    // lies there whole, else in a string of the reader's. Valid until the
-    // next call.
+    // lies there whole, else in a copy of the reader's. Either way
+    // line_slack (16) readable bytes follow it. Valid until the next call.
     bool next_piece(size_t max, const char*& data, size_t& size);
     // False when the last piece is known to hold no zero byte: it came from
     // buffer loads without one. Saves looking for one line by line.
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<uint64_t[]> newlines_;
     size_t next_newline(size_t from, size_t limit) const;
     std::string spill_;
+    std::vector<char> spill_slack_;
     bool piece_may_hold_nul_ = false;
 };
 

@@ -99,4 +99,47 @@ size_t copy_until(const char* s, size_t from, size_t size, char* d) {
     return from;
 }
 
+// The lines of a listing lie in buffers with at least line_slack readable
+// bytes after each: searches over them may read that far, which spares them
+// the short-line and last-block cases and the branches between these.
+constexpr size_t line_slack = 16;
+
+// find_any for a line followed by line_slack readable bytes.
+template <char... Set>
+size_t find_any_in_slack(const char* s, size_t from, size_t size) {
+#ifdef __SSE2__
+    for (; from < size; from += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(Set)))), ...);
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+            size_t at = from + static_cast<size_t>(std::countr_zero(mask));
+            return at < size ? at : size;
+        }
+    }
+    return size;
+#else
+    return find_any<Set...>(s, from, size);
+#endif
+}
+
+// copy_until for a line followed by line_slack readable bytes; it may also
+// write up to line_slack bytes past d[size - from - 1].
+template <char C>
+size_t copy_until_in_slack(const char* s, size_t from, size_t size, char* d) {
+#ifdef __SSE2__
+    for (; from < size; from += 16, d += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), block);
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))))) {
+            size_t at = from + static_cast<size_t>(std::countr_zero(mask));
+            return at < size ? at : size;
+        }
+    }
+    return size;
+#else
+    return copy_until<C>(s, from, size, d);
+#endif
+}
+
 }  // namespace zeb

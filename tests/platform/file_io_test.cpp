@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/file_io.h"
+#include "platform/find_any.h"
 #include "platform/posix_platform.h"
 #include "support/fake_platform.h"
 
@@ -96,7 +97,8 @@ TEST(LineReader, APieceWithAZeroByteIsFlagged) {
     }
 }
 
-// next_piece gives read_piece's pieces, whether they lie in the buffer or not.
+// next_piece gives read_piece's pieces, whether they lie in the buffer or
+// not, each with its slack after it.
 TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
     std::string data = random_bytes(6000, 11, [](unsigned r) {
         r %= 23;
@@ -114,6 +116,9 @@ TEST(LineReader, PiecesInPlaceAreTheCopiedPieces) {
             while (copied.read_piece(expected, max)) {
                 ASSERT_TRUE(in_place.next_piece(max, text, size)) << buffer << " " << max;
                 ASSERT_EQ(std::string(text, size), expected) << buffer << " " << max << " #" << count;
+                // the slack after every piece can be read (the sanitizer watches)
+                volatile char last = text[size + zeb::line_slack - 1];
+                (void)last;
                 ++count;
             }
             EXPECT_FALSE(in_place.next_piece(max, text, size));

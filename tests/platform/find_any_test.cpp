@@ -77,6 +77,32 @@ TEST(CopyUntil, CopiesUpToTheFirstTabAndStaysInTheRoom) {
     }
 }
 
+// The searches over a line with slack after it agree with those without,
+// and keep to the line and its slack (a heap block of exactly that size).
+TEST(FindAnyInSlack, AgreesWithTheBoundedSearchAndKeepsToTheSlack) {
+    unsigned seed = 19;
+    for (size_t len = 0; len <= 70; ++len) {
+        for (int round = 0; round < 20; ++round) {
+            auto [s, unused] = random_text(len, seed, [](unsigned r) {
+                r %= 48;
+                return r == 0 ? '(' : r == 1 ? '\t' : static_cast<char>('a' + r % 26);
+            });
+            auto block = std::make_unique<char[]>(len + zeb::line_slack);
+            std::copy(s.begin(), s.end(), block.get());
+            for (size_t i = len; i < len + zeb::line_slack; ++i) block[i] = i % 2 ? '(' : '\t';
+            for (size_t from = 0; from <= len; ++from) {
+                ASSERT_EQ((zeb::find_any_in_slack<'(', '"'>(block.get(), from, len)),
+                          naive(s, from, "(\""))
+                    << "len " << len << " from " << from;
+                auto room = std::make_unique<char[]>(len - from + zeb::line_slack);
+                size_t stop = zeb::copy_until_in_slack<'\t'>(block.get(), from, len, room.get());
+                ASSERT_EQ(stop, naive(s, from, "\t"));
+                ASSERT_EQ(std::string(room.get(), stop - from), s.substr(from, stop - from));
+            }
+        }
+    }
+}
+
 // Every position of the character, in every length around the 64-character
 // words of the map, and nothing else set.
 TEST(MarkAll, MarksEveryPositionOfTheCharacter) {
