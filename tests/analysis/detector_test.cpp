@@ -259,7 +259,8 @@ TEST(DetectDefinition, AgreesWithTheRulesCharacterByCharacter) {
         }
         return open ? 1 : 0;
     };
-    const std::string alphabet("()ab_* \t,/\r;#x(\n\0", 20);
+    const char chars[] = "()ab_* \t,/\r;#x(\n\0";  // the last one a zero byte
+    const std::string alphabet(chars, sizeof chars - 1);
     unsigned seed = 21;
     int accepted = 0;
     DetectorRun r;
