@@ -30,7 +30,7 @@ const char keywords[39][10] = {
 };
 
 // What each character does to the word being collected.
-enum CharClass : unsigned char { keep, word_char, restart, special };
+enum CharClass : unsigned char { keep, word_char, restart };
 
 struct ClassTable {
     CharClass of[256];
@@ -42,7 +42,6 @@ struct ClassTable {
         of[static_cast<unsigned char>('_')] = word_char;
         of[static_cast<unsigned char>(' ')] = word_char;
         for (char c : std::string_view("!%&)*+,-.:;<=>?[]^|\t\n")) of[static_cast<unsigned char>(c)] = restart;
-        for (unsigned char c : {'"', '\'', '(', '/'}) of[c] = special;
     }
 };
 const ClassTable classes;
@@ -202,8 +201,8 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
             i = close;  // the closing quote is not looked at again
             continue;
         }
-        i = slack ? find_any_in_slack<'"', '\'', '(', '/'>(s, i, n)
-                  : find_any<'"', '\'', '(', '/'>(s, i, n);
+        // the characters the scanner acts on; all others are passed over
+        i = find_any<'"', '\'', '(', '/'>(s, i, n, slack);
         if (i >= n) return;
         char c = s[i];
         if (c == '"') {

@@ -99,8 +99,7 @@ int track_line(RunContext& ctx, std::string_view line, bool slack) {
             continue;
         }
         // the characters the tracking acts on; all others are passed over
-        i = slack ? find_any_in_slack<'"', '\'', '/', '{', '}'>(s, i, n)
-                  : find_any<'"', '\'', '/', '{', '}'>(s, i, n);
+        i = find_any<'"', '\'', '/', '{', '}'>(s, i, n, slack);
         if (i >= n) break;
         switch (s[i]) {
         case '"':
@@ -142,10 +141,7 @@ size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool sla
     // The close is looked for by its '/': a comment's lines are full of '*'
     // (" * text"), but seldom hold a '/' that does not close it.
     if (pos >= n) return n;
-    auto next_slash = [&](size_t from) {
-        return slack ? find_any_in_slack<'/'>(s, from, n) : find_any<'/'>(s, from, n);
-    };
-    for (size_t slash = pos + 1; (slash = next_slash(slash)) < n; ++slash) {
+    for (size_t slash = pos + 1; (slash = find_any<'/'>(s, slash, n, slack)) < n; ++slash) {
         if (s[slash - 1] == '*') {
             in_comment = 0;
             return slash - 1;
@@ -199,8 +195,7 @@ size_t expand_into(std::string_view line, char* d, bool slack) {
     for (; i < n && s[i] == '\t'; ++i, col += 3) std::memcpy(d + col, "   ", 3);
     for (;;) {
         // col never passes 3 * i: the copy stays inside the room
-        size_t tab = slack ? copy_until_in_slack<'\t'>(s, i, n, d + col)
-                           : copy_until<'\t'>(s, i, n, d + col);
+        size_t tab = copy_until<'\t'>(s, i, n, d + col, slack);
         col += tab - i;
         if (tab == n) return col;
         std::memcpy(d + col, "   ", 3);

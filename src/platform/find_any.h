@@ -24,24 +24,30 @@ struct ByteTable {
     }();
 };
 
+#ifdef __SSE2__
+inline __m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// One bit for each of the 16 characters of block that is one of Set.
+template <char... Set>
+unsigned hits(__m128i block) {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(Set)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // The position of the first character of s[from, size) that is one of Set,
 // or size when there is none. Reads nothing outside s[from, size).
 template <char... Set>
 size_t find_any(const char* s, size_t from, size_t size) {
 #ifdef __SSE2__
-    // One bit for each of the 16 characters at s + at that is one of Set.
-    auto hits = [s](size_t at) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-        __m128i hit = _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(Set)))), ...);
-        return static_cast<unsigned>(_mm_movemask_epi8(hit));
-    };
     if (size >= 16) {
         for (; from + 16 <= size; from += 16)
-            if (unsigned mask = hits(from)) return from + static_cast<size_t>(std::countr_zero(mask));
+            if (unsigned mask = hits<Set...>(load16(s + from)))
+                return from + static_cast<size_t>(std::countr_zero(mask));
         if (from == size) return size;
         // the rest: the last 16 characters, without those before `from`
-        unsigned mask = hits(size - 16) >> (from - (size - 16));
+        unsigned mask = hits<Set...>(load16(s + size - 16)) >> (from - (size - 16));
         return mask ? from + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif
@@ -57,11 +63,7 @@ void mark_all(const char* s, size_t size, uint64_t* bits) {
 #ifdef __SSE2__
     for (; i + 64 <= size; i += 64) {
         uint64_t word = 0;
-        for (size_t k = 0; k < 64; k += 16) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + k));
-            unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
-            word |= static_cast<uint64_t>(hit) << k;
-        }
+        for (size_t k = 0; k < 64; k += 16) word |= static_cast<uint64_t>(hits<C>(load16(s + i + k))) << k;
         bits[i / 64] = word;
     }
 #endif
@@ -77,21 +79,18 @@ template <char C>
 size_t copy_until(const char* s, size_t from, size_t size, char* d) {
 #ifdef __SSE2__
     const size_t start = from;
-    auto hits = [](__m128i block) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
-    };
     for (; from + 16 <= size; from += 16, d += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        __m128i block = load16(s + from);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), block);
-        if (unsigned mask = hits(block)) return from + static_cast<size_t>(std::countr_zero(mask));
+        if (unsigned mask = hits<C>(block)) return from + static_cast<size_t>(std::countr_zero(mask));
     }
     if (from < size && size >= start + 16) {
         // the rest: the last 16 characters again, over what this call has
         // already copied of them
         size_t back = from - (size - 16);
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16));
+        __m128i block = load16(s + size - 16);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d - back), block);
-        unsigned mask = hits(block) >> back;
+        unsigned mask = hits<C>(block) >> back;
         return mask ? from + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif
@@ -109,10 +108,7 @@ template <char... Set>
 size_t find_any_in_slack(const char* s, size_t from, size_t size) {
 #ifdef __SSE2__
     for (; from < size; from += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
-        __m128i hit = _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(Set)))), ...);
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+        if (unsigned mask = hits<Set...>(load16(s + from))) {
             size_t at = from + static_cast<size_t>(std::countr_zero(mask));
             return at < size ? at : size;
         }
@@ -129,9 +125,9 @@ template <char C>
 size_t copy_until_in_slack(const char* s, size_t from, size_t size, char* d) {
 #ifdef __SSE2__
     for (; from < size; from += 16, d += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        __m128i block = load16(s + from);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), block);
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))))) {
+        if (unsigned mask = hits<C>(block)) {
             size_t at = from + static_cast<size_t>(std::countr_zero(mask));
             return at < size ? at : size;
         }
@@ -140,6 +136,18 @@ size_t copy_until_in_slack(const char* s, size_t from, size_t size, char* d) {
 #else
     return copy_until<C>(s, from, size, d);
 #endif
+}
+
+// The search or copy for a line with slack after it when it has slack, else
+// the one that keeps to the line.
+template <char... Set>
+size_t find_any(const char* s, size_t from, size_t size, bool slack) {
+    return slack ? find_any_in_slack<Set...>(s, from, size) : find_any<Set...>(s, from, size);
+}
+
+template <char C>
+size_t copy_until(const char* s, size_t from, size_t size, char* d, bool slack) {
+    return slack ? copy_until_in_slack<C>(s, from, size, d) : copy_until<C>(s, from, size, d);
 }
 
 }  // namespace zeb
