@@ -120,7 +120,7 @@ FunctionIndex::FunctionIndex(RunContext& ctx) {
     by_name_.resize(std::bit_ceil(2 * count + 2));
     preorder(ctx.toc.function_tree, [&](FunctionInfo& f) {
         uint64_t hash = folded_hash(f.name);
-        Slot& slot = const_cast<Slot&>(slot_for(f.name, hash));
+        Slot& slot = by_name_[slot_for(f.name, hash)];
         if (slot.function == nullptr) slot = Slot{hash, &f};  // the first in walk order stays
         if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
         by_id_[static_cast<size_t>(f.id)] = &f;
@@ -129,17 +129,17 @@ FunctionIndex::FunctionIndex(RunContext& ctx) {
 }
 
 // The slot that holds the name, or the empty one where it would go.
-const FunctionIndex::Slot& FunctionIndex::slot_for(std::string_view name, uint64_t hash) const {
+size_t FunctionIndex::slot_for(std::string_view name, uint64_t hash) const {
     size_t mask = by_name_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = by_name_[i];
-        if (slot.function == nullptr) return slot;
-        if (slot.hash == hash && same_ignoring_case(slot.function->name, name)) return slot;
+        if (slot.function == nullptr) return i;
+        if (slot.hash == hash && same_ignoring_case(slot.function->name, name)) return i;
     }
 }
 
 FunctionInfo* FunctionIndex::by_name(std::string_view name) const {
-    return slot_for(name, folded_hash(name)).function;
+    return by_name_[slot_for(name, folded_hash(name))].function;
 }
 
 FunctionInfo* FunctionIndex::by_id(int id) const {

@@ -32,7 +32,7 @@ private:
         uint64_t hash = 0;
         FunctionInfo* function = nullptr;
     };
-    const Slot& slot_for(std::string_view name, uint64_t hash) const;
+    size_t slot_for(std::string_view name, uint64_t hash) const;
     std::vector<Slot> by_name_;
     std::vector<FunctionInfo*> by_id_;
 };
