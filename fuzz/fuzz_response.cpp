@@ -15,7 +15,6 @@
 // one names nothing). The list must then follow that rule on every line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,20 +64,6 @@ bool same(const std::vector<zeb::FileEntry>& got, const std::vector<std::string>
     return true;
 }
 
-std::string show(const std::string& s) {
-    std::string r;
-    for (unsigned char c : s) {
-        if (c >= 32 && c < 127) {
-            r.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            r += hex;
-        }
-    }
-    return r;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zebfuzz::QuietPlatform platform;
         zeb::RunContext ctx(platform);
-        ctx.stdin_fd = w.null_in_fd();
-        ctx.stdout_fd = w.out_fd();
-        ctx.stderr_fd = w.capture_fd();
-        w.begin_capture();
+        w.attach(ctx);
         // Names given before the switch are replaced by the file's.
         ctx.files.entries.push_back(zeb::FileEntry{false, "earlier.c"});
         try {
@@ -121,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string what = "the list holds " + std::to_string(got.size()) + " names, the file gives " +
                        std::to_string(want.size());
     for (size_t i = 0; i < got.size() || i < want.size(); ++i) {
-        std::string g = i < got.size() ? (got[i].is_stdin ? "<standard input>" : show(got[i].name)) : "-";
-        std::string x = i < want.size() ? show(want[i]) : "-";
+        std::string g = i < got.size() ? (got[i].is_stdin ? "<standard input>" : zebfuzz::printable(got[i].name)) : "-";
+        std::string x = i < want.size() ? zebfuzz::printable(want[i]) : "-";
         if (g != x) {
             what += "; entry " + std::to_string(i) + " is \"" + g + "\", the file gives \"" + x + "\"";
             break;

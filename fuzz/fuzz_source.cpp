@@ -85,10 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zebfuzz::QuietPlatform platform;
         zeb::RunContext ctx(platform);
-        ctx.stdin_fd = in_fd >= 0 ? in_fd : w.null_in_fd();
-        ctx.stdout_fd = w.out_fd();
-        ctx.stderr_fd = w.capture_fd();
-        w.begin_capture();
+        w.attach(ctx, in_fd);
         status = zeb::run_zeb(ctx, args);
     }
     if (in_fd >= 0) ::close(in_fd);

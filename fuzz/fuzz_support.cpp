@@ -37,19 +37,6 @@ std::string read_whole(const std::string& name, bool& ok) {
     return s;
 }
 
-std::string printable(const std::string& word) {
-    std::string s;
-    for (unsigned char c : word) {
-        if (c >= 32 && c < 127 && c != '\\') {
-            s.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            s += hex;
-        }
-    }
-    return s;
-}
 
 std::vector<int> open_descriptors() {
     std::vector<int> fds;
@@ -64,6 +51,20 @@ std::vector<int> open_descriptors() {
 }
 
 }  // namespace
+
+std::string printable(const std::string& word) {
+    std::string s;
+    for (unsigned char c : word) {
+        if (c >= 32 && c < 127 && c != '\\') {
+            s.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            s += hex;
+        }
+    }
+    return s;
+}
 
 Workspace& Workspace::get() {
     static Workspace* w = new Workspace();
@@ -134,6 +135,13 @@ void Workspace::write_file(const std::string& name, const uint8_t* data, size_t 
         size -= static_cast<size_t>(n);
     }
     ::close(fd);
+}
+
+void Workspace::attach(zeb::RunContext& ctx, int in_fd) {
+    ctx.stdin_fd = in_fd >= 0 ? in_fd : null_in_fd_;
+    ctx.stdout_fd = out_fd_;
+    ctx.stderr_fd = capture_fd_;
+    begin_capture();
 }
 
 void Workspace::begin_capture() {

@@ -28,6 +28,10 @@ public:
     size_t largest_heap_block() override { return heap_block; }
 };
 
+// The word with every byte outside printable ASCII, and the backslash, as
+// \xNN: for the reports of a finding.
+std::string printable(const std::string& word);
+
 // A private temporary directory that becomes the current directory for the
 // whole process, and descriptors for the standard streams of a run. The
 // streams go to /dev/null unless ZEB_FUZZ_SHOW is set in the environment
@@ -45,6 +49,9 @@ public:
     // standard error when ZEB_FUZZ_SHOW is set).
     int capture_fd() const { return capture_fd_; }
     void begin_capture();
+    // Gives a run its standard streams: input from in_fd (or /dev/null when
+    // it is -1), output to out_fd(), errors to the capture, which begins.
+    void attach(zeb::RunContext& ctx, int in_fd = -1);
     std::string captured();
     // The descriptors open when the current run began (begin_capture), sorted.
     const std::vector<int>& descriptors_at_start() const { return descriptors_at_start_; }

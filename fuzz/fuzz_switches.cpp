@@ -69,10 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zebfuzz::QuietPlatform platform;
         zeb::RunContext ctx(platform);
-        ctx.stdin_fd = w.null_in_fd();
-        ctx.stdout_fd = w.out_fd();
-        ctx.stderr_fd = w.capture_fd();
-        w.begin_capture();
+        w.attach(ctx);
         status = zeb::run_zeb(ctx, args);
     }
     std::string err = w.captured();
