@@ -18,10 +18,7 @@ namespace {
 // A run context whose listing stream is an unlinked temporary file.
 struct DetectorRun {
     DetectorRun() {
-        char name[] = "/tmp/zebunit-detector-XXXXXX";
-        fd = mkstemp(name);
-        if (fd < 0) throw std::runtime_error("mkstemp");
-        unlink(name);
+        fd = zebtest::temp_fd();
         out = std::make_unique<zeb::FdWriter>(fd, zeb::Sink::spool);
         ctx.run.out = out.get();
         ctx.run.profile = &zeb::profiles[2];

@@ -21,13 +21,7 @@ namespace {
 
 const char stamp[] = "Thu Jan 01 00:00:00 1970";
 
-int temp_fd() {
-    char name[] = "/tmp/zebunit-toc-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) throw std::runtime_error("mkstemp");
-    unlink(name);
-    return fd;
-}
+using zebtest::temp_fd;
 
 // A run context whose standard output and error are temporary files.
 struct TocRun {

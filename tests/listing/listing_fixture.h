@@ -13,9 +13,7 @@ namespace zebtest {
 class OutputFixture {
 public:
     OutputFixture() {
-        char name[] = "/tmp/zebtest-out-XXXXXX";
-        fd_ = mkstemp(name);
-        unlink(name);
+        fd_ = temp_fd();
         writer_ = std::make_unique<zeb::FdWriter>(fd_, zeb::Sink::spool);
         ctx.run.out = writer_.get();
         ctx.run.profile = &zeb::profiles[2];

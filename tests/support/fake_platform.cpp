@@ -7,11 +7,19 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "analysis/toc.h"
 #include "run/driver.h"
 
 namespace zebtest {
 
-namespace {
+int define_function(zeb::RunContext& ctx, const std::string& name, int file) {
+    ctx.run.file_index = file;
+    int id = 0;
+    ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
+                                                      ctx.toc.function_id_count, id);
+    return id;
+}
+
 int temp_fd() {
     char name[] = "/tmp/zebtest-stream-XXXXXX";
     int fd = mkstemp(name);
@@ -19,7 +27,6 @@ int temp_fd() {
     unlink(name);
     return fd;
 }
-}  // namespace
 
 std::string read_fd_contents(int fd) {
     std::string s;

@@ -62,4 +62,11 @@ private:
 // Writes everything the listing code sends to `out` into a string.
 std::string read_fd_contents(int fd);
 
+// A temporary file, already unlinked, open for reading and writing.
+int temp_fd();
+
+// Defines a function of the given file in the name tree, as the table of
+// contents does; returns its id.
+int define_function(zeb::RunContext& ctx, const std::string& name, int file);
+
 }  // namespace zebtest

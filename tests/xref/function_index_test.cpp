@@ -23,12 +23,7 @@ TEST(FunctionIndex, AgreesWithTheTreeWalks) {
         if (rng() % 3 == 0) n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
         names.push_back(n);
     }
-    int id = 0;
-    for (const std::string& n : names) {
-        ctx.run.file_index = static_cast<int>(rng() % 5);
-        ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, n,
-                                                          ctx.toc.function_id_count, id);
-    }
+    for (const std::string& n : names) zebtest::define_function(ctx, n, static_cast<int>(rng() % 5));
     zeb::FunctionIndex index(ctx);
     for (const std::string& n : names) {
         for (std::string q : {n, std::string("zz") + n}) {

@@ -28,13 +28,7 @@ struct LinkRun {
     LinkRun() = default;
 
     // Defines a function as the table of contents does; returns its id.
-    int define(const std::string& name, int file) {
-        ctx.run.file_index = file;
-        int id = 0;
-        ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
-                                                          ctx.toc.function_id_count, id);
-        return id;
-    }
+    int define(const std::string& name, int file) { return zebtest::define_function(ctx, name, file); }
     void call(int file, int caller, const std::string& callee) {
         ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, ctx.scan.names.keep(callee)});
     }
@@ -315,14 +309,8 @@ TEST(AddUnique, EachValueOnceInTheOrderFirstAdded) {
 
 TEST(RunCrossReference, PreparesTheMapsAndReports) {
     LinkRun r;
-    char out_name[] = "/tmp/zebunit-link-out-XXXXXX";
-    char err_name[] = "/tmp/zebunit-link-err-XXXXXX";
-    int out_fd = mkstemp(out_name);
-    int err_fd = mkstemp(err_name);
-    ASSERT_GE(out_fd, 0);
-    ASSERT_GE(err_fd, 0);
-    unlink(out_name);
-    unlink(err_name);
+    int out_fd = zebtest::temp_fd();
+    int err_fd = zebtest::temp_fd();
     r.ctx.stdout_fd = out_fd;
     r.ctx.stderr_fd = err_fd;
     r.ctx.run.profile = &zeb::profiles[2];

@@ -45,15 +45,9 @@ const std::string continuation = "\n" + sp(30);
 
 struct MapRun {
     MapRun() {
-        char name[] = "/tmp/zebunit-maps-XXXXXX";
-        out_fd = mkstemp(name);
-        if (out_fd < 0) throw std::runtime_error("mkstemp");
-        unlink(name);
+        out_fd = zebtest::temp_fd();
         ctx.stdout_fd = out_fd;
-        char err_name[] = "/tmp/zebunit-maps-err-XXXXXX";
-        err_fd = mkstemp(err_name);
-        if (err_fd < 0) throw std::runtime_error("mkstemp");
-        unlink(err_name);
+        err_fd = zebtest::temp_fd();
         ctx.stderr_fd = err_fd;
         ctx.run.profile = &zeb::profiles[2];
         ctx.run.run_timestamp = stamp;
@@ -80,13 +74,7 @@ struct MapRun {
     void files(const std::vector<std::string>& names) {
         for (const std::string& n : names) ctx.files.entries.push_back(zeb::FileEntry{false, n});
     }
-    int define(const std::string& name, int file) {
-        ctx.run.file_index = file;
-        int id = 0;
-        ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
-                                                          ctx.toc.function_id_count, id);
-        return id;
-    }
+    int define(const std::string& name, int file) { return zebtest::define_function(ctx, name, file); }
     void entry(const std::string& text, int id) {
         ctx.toc.entries.push_back(zeb::TocEntry{text, id ? 1 : 0, id});
     }
