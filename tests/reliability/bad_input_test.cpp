@@ -58,6 +58,14 @@ void expect_sound(const Outcome& oc, const std::string& name) {
 }
 
 // The error stream of a run over one file that ends normally.
+// piece, n times over.
+std::string times(const std::string& piece, int n) {
+    std::string s;
+    s.reserve(piece.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+}
+
 std::string normal_err(const std::string& name, int entries, int refs) {
     char stats[64];
     std::snprintf(stats, sizeof stats, "\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d", entries, refs);
@@ -155,9 +163,7 @@ TEST(BadInput, OnlyClosingBraces) {
 }
 
 TEST(BadInput, OnlyCommentOpeners) {
-    std::string s;
-    for (int i = 0; i < 500000; ++i) s += "/*";
-    Outcome oc = run_on("comment.c", s);
+    Outcome oc = run_on("comment.c", times("/*", 500000));
     expect_sound(oc, "comment.c");
     EXPECT_EQ(oc.r.exit_status, 0);
     EXPECT_EQ(oc.r.err, normal_err("comment.c", 1, 0));
@@ -168,9 +174,7 @@ TEST(BadInput, OnlyCommentOpeners) {
 TEST(BadInput, OnlyCommentOpenersOnLines) {
     // The same as lines: a comment that never closes, over 100,000 lines,
     // holds no definition and no call.
-    std::string s;
-    for (int i = 0; i < 100000; ++i) s += "/* f(x)\n";
-    Outcome oc = run_on("lines.c", s);
+    Outcome oc = run_on("lines.c", times("/* f(x)\n", 100000));
     expect_sound(oc, "lines.c");
     EXPECT_EQ(oc.r.exit_status, 0);
     EXPECT_EQ(oc.r.err, normal_err("lines.c", 1, 0));
@@ -179,9 +183,7 @@ TEST(BadInput, OnlyCommentOpenersOnLines) {
 TEST(BadInput, HundredThousandDefinitionsAtFileLevel) {
     // "f(x)" alone at file level is a definition. The module entry and 1023
     // of them fill the table of 1024; the next one is the 1025th entry.
-    std::string s;
-    for (int i = 0; i < 100000; ++i) s += "f(x)\n";
-    Outcome oc = run_on("defs.c", s);
+    Outcome oc = run_on("defs.c", times("f(x)\n", 100000));
     expect_sound(oc, "defs.c");
     EXPECT_EQ(oc.r.exit_status, 1);
     EXPECT_EQ(oc.r.err, banner() + "\nReading File #  1 of   1: \" defs.c \"" +
@@ -192,9 +194,7 @@ TEST(BadInput, HundredThousandDefinitionsAtFileLevel) {
 TEST(BadInput, MoreCallsThanAreRecorded) {
     // 7000 calls in main's body: 6143 are recorded, the rest are dropped
     // without a word, and all 7000 lines are still listed.
-    std::string s = "g(y)\n{\n}\nmain()\n{\n";
-    for (int i = 0; i < 7000; ++i) s += "\tg(1);\n";
-    s += "}\n";
+    std::string s = "g(y)\n{\n}\nmain()\n{\n" + times("\tg(1);\n", 7000) + "}\n";
     Outcome oc = run_on("calls.c", s);
     expect_sound(oc, "calls.c");
     EXPECT_EQ(oc.r.exit_status, 0);
