@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "analysis/call_scanner.h"
-#include "analysis/detector.h"
+#include "analysis/reader.h"
 #include "analysis/toc.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
@@ -280,6 +279,47 @@ int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
     return function_ended;
 }
 
+namespace {
+
+// One source line: trimmed, ended at a zero byte, looked at by the reader,
+// then printed. `offset` is where its piece starts in the file.
+void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul, size_t offset) {
+    RunState& run = ctx.run;
+    ListingState& ls = ctx.listing;
+    // A line is a terminated string: a zero byte ends it.
+    if (may_hold_nul) {
+        if (const void* nul = std::memchr(text, '\0', size))
+            size = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    }
+    const std::string_view line(text, trimmed_size(text, size));
+    if (ls.after_function) separate_function(ctx);
+    if (run.line_count + 1 > run.page_limit) begin_page(ctx);
+    ctx.reader->read_line(ctx, line, offset);
+    ls.after_function = print_source_line(ctx, line, true);
+    run.line_count += 1;
+}
+
+// The file's whole text, followed by line_slack zero bytes that the
+// searches over its lines may read.
+std::string read_whole_text(LineReader& in) {
+    std::string text, piece;
+    while (in.read_piece(piece, 64 * 1024)) text += piece;
+    text.append(line_slack, '\0');
+    return text;
+}
+
+}  // namespace
+
+size_t next_piece_of(std::string_view text, size_t pos, size_t max) {
+    size_t rest = text.size() - pos;
+    size_t look = rest < max ? rest : max;
+    const void* nl = std::memchr(text.data() + pos, '\n', look);
+    if (nl != nullptr) return static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 - pos;
+    // a newline right after max characters still belongs to the piece
+    if (look == max && look < rest && text[pos + max] == '\n') return max + 1;
+    return look;
+}
+
 void list_file(RunContext& ctx) {
     ListingOptions& o = ctx.options;
     RunState& run = ctx.run;
@@ -297,26 +337,25 @@ void list_file(RunContext& ctx) {
     ls.list_in_string = 0;
     ls.brace_depth = 0;
     ls.after_function = 0;
-    reset_call_scanner(ctx);
+    ctx.reader->begin_file(ctx);
 
-    const char* text;
-    size_t size;
-    while (run.in->next_piece(max_line, text, size)) {
-        // A line is a terminated string: a zero byte ends it.
-        if (run.in->piece_may_hold_nul()) {
-            if (const void* nul = std::memchr(text, '\0', size))
-                size = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    size_t offset = 0;
+    if (ctx.reader->reads_whole_file()) {
+        const std::string padded = read_whole_text(*run.in);
+        const std::string_view text(padded.data(), padded.size() - line_slack);
+        ctx.reader->read_file(ctx, text);
+        while (offset < text.size()) {
+            size_t size = next_piece_of(text, offset, max_line);
+            list_line(ctx, text.data() + offset, size, true, offset);
+            offset += size;
         }
-        const std::string_view line(text, trimmed_size(text, size));
-        if (ls.after_function) separate_function(ctx);
-        if (run.line_count + 1 > run.page_limit) begin_page(ctx);
-        if (ls.brace_depth == 0 && detect_definition(ctx, line)) {
-            add_toc_entry(ctx);
-        } else {
-            scan_line_for_calls(ctx, line, true);
+    } else {
+        const char* text;
+        size_t size;
+        while (run.in->next_piece(max_line, text, size)) {
+            list_line(ctx, text, size, run.in->piece_may_hold_nul(), offset);
+            offset += size;
         }
-        ls.after_function = print_source_line(ctx, line, true);
-        run.line_count += 1;
     }
     if (o.use_sections) o.section_number += 1;
 }

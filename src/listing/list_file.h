@@ -13,6 +13,11 @@ constexpr size_t max_line = 255;
 
 void list_file(RunContext& ctx);
 
+// The size of the piece of text that starts at pos, as the listing reads
+// pieces: up to and including a newline, or max characters, a newline right
+// after them included.
+size_t next_piece_of(std::string_view text, size_t pos, size_t max);
+
 // The length of a line's text without its line end and trailing white space.
 size_t trimmed_size(const char* line, size_t size);
 std::string& trim_line(std::string& line);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/default_reader.h"
+
 namespace zeb {
 
 std::string_view TextStore::keep(std::string_view text) {
@@ -23,6 +25,10 @@ const std::string& display_name(const FileEntry& entry) {
     static const std::string standard_input = "Standard Input";
     return entry.is_stdin ? standard_input : entry.name;
 }
+
+RunContext::RunContext(Platform& p) : platform(p), reader(std::make_unique<LineReaderOfC>()) {}
+
+RunContext::~RunContext() = default;
 
 FdWriter& RunContext::standard_output() {
     if (!std_out) std_out = std::make_unique<FdWriter>(stdout_fd, Sink::standard_output, OnError::keep_state);

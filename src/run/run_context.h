@@ -18,6 +18,8 @@
 
 namespace zeb {
 
+class CReader;
+
 // Settings changed by the command-line switches.
 struct ListingOptions {
     int page_number = 1;
@@ -33,6 +35,18 @@ struct ListingOptions {
     int strike_mode = 1;
     int extra_lines = 0;
     int toc_mode = 0;  // 0 everything, 1 no listing (-t), -1 no table (-t-)
+};
+
+// Settings of the long options (--modern, the outputs besides the text).
+struct ModeOptions {
+    bool modern = false;   // --modern: C read as it is written today
+    bool verbose = false;  // --verbose
+    std::optional<std::string> json_file;         // --json=FILE ("-": standard output)
+    std::optional<std::string> dot_file;          // --dot=FILE
+    std::optional<std::string> dot_modules_file;  // --dot-modules=FILE
+    std::optional<std::string> pdf_file;          // --pdf=FILE
+    std::string paper;                            // --paper=a4|letter; empty: the system's
+    bool highlight = true;                        // --no-highlight clears it
 };
 
 constexpr int max_files = 400;
@@ -183,7 +197,8 @@ private:
 };
 
 struct RunContext {
-    explicit RunContext(Platform& p) : platform(p) {}
+    explicit RunContext(Platform& p);
+    ~RunContext();
 
     Platform& platform;
     int stdin_fd = 0;
@@ -191,6 +206,7 @@ struct RunContext {
     int stderr_fd = 2;
 
     ListingOptions options;
+    ModeOptions mode;
     FileList files;
     RunState run;
     ListingState listing;
@@ -198,6 +214,8 @@ struct RunContext {
     ScanState scan;
     XrefState xref;
     Arena arena;
+    // how C is read; the line-by-line reader unless the driver chooses another
+    std::unique_ptr<CReader> reader;
 
     std::unique_ptr<FdWriter> std_out;  // standard output, made on first use
     FdWriter& standard_output();
