@@ -50,7 +50,10 @@ void add_module_entry(RunContext& ctx) {
     long w = 3L * static_cast<long>(ctx.run.page_title.size()) + 6;
     if (w < 64) text.append(static_cast<size_t>((64 - w) / 8), '\t');
     text += "\n\n";
-    ctx.toc.entries.push_back(TocEntry{std::move(text), 0, 0});
+    TocEntry entry;
+    entry.text = std::move(text);
+    entry.file_index = ctx.run.file_index;
+    ctx.toc.entries.push_back(std::move(entry));
 }
 
 size_t name_start(const std::string& t) {
@@ -125,7 +128,13 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
 void add_toc_entry(RunContext& ctx) {
     check_room(ctx);
     TocState& toc = ctx.toc;
-    TocEntry entry{toc.definition_text, ctx.options.page_number, 0};
+    TocEntry entry;
+    entry.text = toc.definition_text;
+    entry.page = ctx.options.page_number;
+    entry.file_index = ctx.run.file_index;
+    entry.line = ctx.listing.file_line;
+    entry.definition = toc.definition_count++;
+    toc.current_definition = entry.definition;
     ctx.run.current_function = function_name_of(toc.definition_text);
     toc.function_tree = insert_function_name(ctx, toc.function_tree, *ctx.run.current_function,
                                              toc.function_id_count, ctx.run.current_function_id);

@@ -339,24 +339,38 @@ void list_file(RunContext& ctx) {
     ls.after_function = 0;
     ctx.reader->begin_file(ctx);
 
+    // (a file listed on its own, as the tests do, has no entry to fill)
+    FileEntry unlisted;
+    size_t index = static_cast<size_t>(run.file_index);
+    FileEntry& file = index < ctx.files.entries.size() ? ctx.files.entries[index] : unlisted;
+    file.listed = true;
+    file.first_page = o.page_number;
+    file.section = o.use_sections ? o.section_number : 0;
+    // A piece of a line too long to read at once does not end in a newline:
+    // the next piece is the same physical line.
     size_t offset = 0;
+    bool line_ended = true;
+    auto list_piece = [&](const char* text, size_t size, bool may_hold_nul) {
+        if (line_ended) ++ls.file_line;
+        line_ended = text[size - 1] == '\n';
+        list_line(ctx, text, size, may_hold_nul, offset);
+        offset += size;
+    };
+    ls.file_line = 0;
     if (ctx.reader->reads_whole_file()) {
         const std::string padded = read_whole_text(*run.in);
         const std::string_view text(padded.data(), padded.size() - line_slack);
         ctx.reader->read_file(ctx, text);
-        while (offset < text.size()) {
-            size_t size = next_piece_of(text, offset, max_line);
-            list_line(ctx, text.data() + offset, size, true, offset);
-            offset += size;
-        }
+        while (offset < text.size())
+            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), true);
     } else {
         const char* text;
         size_t size;
-        while (run.in->next_piece(max_line, text, size)) {
-            list_line(ctx, text, size, run.in->piece_may_hold_nul(), offset);
-            offset += size;
-        }
+        while (run.in->next_piece(max_line, text, size))
+            list_piece(text, size, run.in->piece_may_hold_nul());
     }
+    file.bytes = offset;
+    file.lines = ls.file_line;
     if (o.use_sections) o.section_number += 1;
 }
 

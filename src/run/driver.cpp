@@ -8,6 +8,7 @@
 #include "listing/profiles.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
+#include "run/mode.h"
 #include "run/run_context.h"
 #include "run/spool.h"
 #include "run/switches.h"
@@ -109,6 +110,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     handle_arguments(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
+    choose_mode(ctx);
     open_spool(ctx);
     select_profile(ctx);
 

@@ -55,6 +55,12 @@ constexpr int max_files = 400;
 struct FileEntry {
     bool is_stdin = false;
     std::string name;
+    // What the listing found, for the outputs besides the text.
+    bool listed = false;
+    uint64_t bytes = 0;
+    int lines = 0;       // physical lines
+    int first_page = 0;  // the page number of its first listing page
+    int section = 0;     // its section number with -q, else 0
 };
 
 struct FileList {
@@ -99,6 +105,7 @@ struct ListingState {
     int list_in_string = 0;
     int after_function = 0;
     int line_number = 1;
+    int file_line = 0;  // the physical line of the file being listed, from 1
     std::string expanded;  // reused buffer of expand_tabs
     // "[%4d]  " of the number number_text_of, kept to count on from
     char number_text[24] = {};
@@ -133,6 +140,13 @@ struct TocEntry {
     std::string text;
     int page = 0;
     int function_id = 0;
+    // For definitions: where the header's first line stands, its number
+    // among the run's definitions in the order found (-1 for a module
+    // heading), and whether it is known only in its own file.
+    int file_index = 0;
+    int line = 0;
+    int definition = -1;
+    bool is_static = false;
 };
 
 constexpr int max_toc_entries = 1024;
@@ -143,6 +157,8 @@ struct TocState {
     int toc_count() const { return static_cast<int>(entries.size()); }
     FunctionNode* function_tree = nullptr;
     int function_id_count = 0;
+    int definition_count = 0;   // definitions found so far
+    int current_definition = -1;  // the one whose body is being listed
 };
 
 // Call references recorded while listing.
@@ -150,6 +166,8 @@ struct CallRef {
     int file_index = 0;
     int caller_id = 0;
     std::string_view callee;  // kept in ScanState::names, or a literal
+    int line = 0;                // the physical line that holds it
+    int caller_definition = -1;  // TocEntry::definition of the caller
 };
 
 constexpr int max_call_refs = 6143;
