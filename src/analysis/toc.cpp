@@ -6,6 +6,7 @@
 #include "analysis/fold_case.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "run/document_marks.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 
@@ -190,10 +191,12 @@ void print_toc(RunContext& ctx) {
     FdWriter& out = *run.out;
 
     emit_reset(ctx);
+    ctx.marks.part = PagePart::toc;
     begin_page(ctx);
     for (const TocEntry& e : toc.entries) {
         if (is_module_heading(e)) {
             if (run.line_count + 5 > run.page_limit) begin_page(ctx);
+            mark_module_heading(ctx, e);
             out.write(e.text);
             run.line_count += 2;
             continue;
@@ -203,6 +206,7 @@ void print_toc(RunContext& ctx) {
         long off = static_cast<long>(name_start(e.text));
         long spaces = off < 20 ? 20 - off : 0;
         out.repeat(' ', static_cast<int>(spaces));
+        mark_name(ctx, e.text.size(), SpanKind::definition, e.definition);
         out.write(e.text);
         out.put(' ');
         long used = spaces + static_cast<long>(e.text.size());

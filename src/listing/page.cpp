@@ -4,6 +4,7 @@
 
 #include "listing/profiles.h"
 #include "platform/file_io.h"
+#include "run/document_marks.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 
@@ -27,6 +28,7 @@ void print_heading(RunContext& ctx) {
     const ListingOptions& o = ctx.options;
     RunState& run = ctx.run;
     FdWriter& out = *run.out;
+    mark_page(ctx);
     out.put('\n');
     if (o.printer_codes) {
         emit_title_mode(ctx);
@@ -56,6 +58,7 @@ void print_heading(RunContext& ctx) {
         out.write("\n\n");
     }
     if (run.header_line_count != 0) out.write(run.header_text);
+    mark_page_body(ctx);
     run.line_count += 3 + run.header_line_count;
 }
 

@@ -68,6 +68,7 @@ FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
 
 void FdWriter::emit(const char* data, size_t size) {
     if (failed_) return;
+    written_ += size;
     if (write_all(fd_, data, size)) return;
     failed_ = true;
     if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};

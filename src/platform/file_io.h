@@ -63,6 +63,8 @@ public:
     void close();
     int fd() const { return fd_; }
     bool failed() const { return failed_; }
+    // Bytes written so far, those still in the buffer included.
+    uint64_t position() const { return written_ + used_; }
 
 private:
     void write_slow(const char* data, size_t size);
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t used_ = 0;
+    uint64_t written_ = 0;
 };
 
 // Copies what is left of `from` to `to`. A failed read ends the copy like end

@@ -214,6 +214,55 @@ private:
     std::tuple<std::deque<XrefNode>, std::deque<FunctionNode>, std::deque<FunctionInfo>> pools_;
 };
 
+// Where the document's pages and its linked names stand, recorded while it is
+// written when a PDF is asked for (--pdf). Offsets count the bytes of one
+// stream: the front sections go to standard output, the listing to the
+// spool, whose bytes follow the front ones in the finished document.
+enum class DocStream : uint8_t { front, spool };
+enum class PagePart : uint8_t { toc, module_map, procedure_map, listing };
+
+struct PageMark {
+    DocStream stream = DocStream::front;
+    uint64_t offset = 0;       // where the page (its heading) starts
+    uint64_t body_offset = 0;  // where the text under the heading starts
+    uint64_t title_offset = 0; // the title in the heading, printed bold
+    uint32_t title_length = 0; // 0: no title shown (-c)
+    PagePart part = PagePart::listing;
+    int page_number = 0;
+    int section = 0;
+    int file_index = 0;  // listing pages: the file listed
+    int first_line = 0;  // listing pages: the physical line being listed
+};
+
+// A printed name that stands for something: a definition (target: its
+// TocEntry::definition), a function (its id), or a module (its number).
+enum class SpanKind : uint8_t { definition, function, module };
+
+struct SpanMark {
+    DocStream stream = DocStream::front;
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    SpanKind kind = SpanKind::definition;
+    int target = 0;
+    bool bold = false;
+};
+
+struct DocumentMarks {
+    bool enabled = false;
+    PagePart part = PagePart::listing;  // what the next heading starts
+    std::vector<PageMark> pages;
+    std::vector<SpanMark> spans;
+};
+
+// The run of --pdf: the text document goes to a private temporary file,
+// from which the PDF is made at the end.
+struct PdfRun {
+    int document_fd = -1;     // the text document (standard output of the run)
+    int real_stdout_fd = -1;  // where --pdf=- writes
+    int pdf_fd = -1;          // the temporary PDF beside the named file
+    std::string temp_name;    // its name; removed unless the PDF is finished
+};
+
 struct RunContext {
     explicit RunContext(Platform& p);
     ~RunContext();
@@ -232,6 +281,8 @@ struct RunContext {
     ScanState scan;
     XrefState xref;
     Arena arena;
+    DocumentMarks marks;
+    PdfRun pdf;
     // how C is read; the line-by-line reader unless the driver chooses another
     std::unique_ptr<CReader> reader;
 

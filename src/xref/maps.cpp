@@ -5,6 +5,7 @@
 
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "run/document_marks.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 #include "xref/linking.h"
@@ -23,9 +24,15 @@ void write_column(FdWriter& out, const std::string& name) {
     out.write(blanks, 20 - n);
 }
 
-void write_row_start(FdWriter& out, const std::string& name) {
-    out.write("          ");
-    write_column(out, name);
+// A name that stands for a module or a function, marked as such.
+void write_name(RunContext& ctx, const std::string& name, SpanKind kind, int target) {
+    mark_name(ctx, name.size() < 19 ? name.size() : 19, kind, target);
+    write_column(*ctx.run.out, name);
+}
+
+void write_row_start(RunContext& ctx, const std::string& name, SpanKind kind, int target) {
+    ctx.run.out->write("          ");
+    write_name(ctx, name, kind, target);
 }
 
 void map_heading_block(RunContext& ctx, const char* column_heading) {
@@ -38,7 +45,7 @@ void map_heading_block(RunContext& ctx, const char* column_heading) {
 // Writes the related names of a row, three to a line, and ends the row.
 template <class NameOf>
 void write_related(RunContext& ctx, const char* column_heading, const XrefNode* list,
-                   NameOf name_of) {
+                   SpanKind kind, NameOf name_of) {
     RunState& run = ctx.run;
     FdWriter& out = *run.out;
     int n = 0;
@@ -54,7 +61,7 @@ void write_related(RunContext& ctx, const char* column_heading, const XrefNode* 
                 n = 0;
             }
         }
-        write_column(out, name_of(x->value));
+        write_name(ctx, name_of(x->value), kind, x->value);
         ++n;
     }
     out.put('\n');
@@ -71,8 +78,8 @@ void print_module_map(RunContext& ctx, const std::array<XrefNode*, max_files>& t
     for (int m = 0; m < ctx.files.file_count(); ++m) {
         const XrefNode* list = table[static_cast<size_t>(m)];
         if (list == nullptr) continue;
-        write_row_start(*run.out, module_name(m));
-        write_related(ctx, column_heading, list, module_name);
+        write_row_start(ctx, module_name(m), SpanKind::module, m);
+        write_related(ctx, column_heading, list, SpanKind::module, module_name);
         if (run.line_count + 5 > run.page_limit) map_heading_block(ctx, column_heading);
     }
 }
@@ -88,12 +95,14 @@ void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
     };
     for (const TocEntry& e : ctx.toc.entries) {
         if (e.function_id == 0) {
+            mark_module_heading(ctx, e);
             run.out->write(e.text);
             run.line_count += 2;
         } else {
             FunctionInfo* f = index.by_id(e.function_id);
-            write_row_start(*run.out, function_name(e.function_id));
-            write_related(ctx, column_heading, f ? f->*selected : nullptr, function_name);
+            write_row_start(ctx, function_name(e.function_id), SpanKind::definition, e.definition);
+            write_related(ctx, column_heading, f ? f->*selected : nullptr, SpanKind::function,
+                          function_name);
         }
         if (run.line_count + 5 > run.page_limit) map_heading_block(ctx, column_heading);
     }
@@ -103,12 +112,14 @@ void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
 
 void print_maps(RunContext& ctx, const FunctionIndex& index) {
     emit_reset(ctx);
+    ctx.marks.part = PagePart::module_map;
     ctx.run.page_title = "MODULE INTERACTION MAP";
     print_module_map(ctx, ctx.xref.module_uses,
                      "          Module Name         Uses These Modules:\n\n");
     print_module_map(ctx, ctx.xref.module_used_by,
                      "          Module Name         Is Used by These Modules:\n\n");
     ctx.run.page_title = "PROCEDURE CROSS REFERENCE MAP";
+    ctx.marks.part = PagePart::procedure_map;
     print_procedure_map(ctx, index, &FunctionInfo::calls,
                         "          Procedure           Uses These Procedures:\n");
     print_procedure_map(ctx, index, &FunctionInfo::called_by,

@@ -1,0 +1,366 @@
+#include "output/pdf_render.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "analysis/toc.h"
+#include "output/pdf_fonts.h"
+#include "output/pdf_highlight.h"
+#include "platform/file_io.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+std::string read_range(int fd, uint64_t begin, uint64_t end) {
+    std::string text(static_cast<size_t>(end - begin), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::pread(fd, text.data() + got, text.size() - got,
+                            static_cast<off_t>(begin + got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+// One line of a page: where it starts in the page's text, and its bytes.
+struct Row {
+    size_t start = 0;
+    std::string_view text;
+};
+
+// The page's lines, without the blank ones at its end.
+std::vector<Row> rows_of(std::string_view page) {
+    std::vector<Row> rows;
+    size_t start = 0;
+    while (start <= page.size()) {
+        size_t nl = page.find('\n', start);
+        size_t end = nl == std::string_view::npos ? page.size() : nl;
+        rows.push_back(Row{start, page.substr(start, end - start)});
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    while (!rows.empty() && !holds_text(rows.back().text)) rows.pop_back();
+    return rows;
+}
+
+int printed_width(const std::vector<Cell>& cells) {
+    size_t n = cells.size();
+    while (n > 0 && cells[n - 1].ch == U' ') --n;
+    return static_cast<int>(n);
+}
+
+// A page that is printed: its range and its PDF page number.
+struct PrintedPage {
+    PageRange range;
+    int number = 0;
+};
+
+// Where the links and the outline point: PDF page numbers of modules and
+// definitions.
+class Targets {
+public:
+    Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages) : ctx_(ctx) {
+        for (const PrintedPage& p : pages) {
+            const PageMark& m = ctx.marks.pages[p.range.mark];
+            if (m.part != PagePart::listing) continue;
+            auto& list = listing_[m.file_index];
+            // the first page of a file holds its first line whatever was counted
+            list.push_back({list.empty() ? 0 : m.first_line, p.number});
+        }
+        for (const TocEntry& e : ctx.toc.entries) {
+            if (e.definition < 0) continue;
+            definitions_[e.definition] = &e;
+            auto found = first_of_function_.find(e.function_id);
+            if (found == first_of_function_.end() || found->second->definition > e.definition)
+                first_of_function_[e.function_id] = &e;
+        }
+    }
+    int module_page(int file) const {
+        auto it = listing_.find(file);
+        return it == listing_.end() || it->second.empty() ? 0 : it->second.front().second;
+    }
+    int definition_page(int definition) const {
+        auto it = definitions_.find(definition);
+        return it == definitions_.end() ? 0 : entry_page(*it->second);
+    }
+    int function_page(int id) const {
+        auto it = first_of_function_.find(id);
+        return it == first_of_function_.end() ? 0 : entry_page(*it->second);
+    }
+    int entry_page(const TocEntry& e) const {
+        auto it = listing_.find(e.file_index);
+        if (it == listing_.end()) return 0;
+        int page = 0;
+        for (const auto& [first_line, number] : it->second)
+            if (first_line <= e.line) page = number;
+        return page;
+    }
+    int span_page(const SpanMark& s) const {
+        switch (s.kind) {
+        case SpanKind::definition: return definition_page(s.target);
+        case SpanKind::function: return function_page(s.target);
+        case SpanKind::module: return module_page(s.target);
+        }
+        return 0;
+    }
+
+private:
+    const RunContext& ctx_;
+    std::map<int, std::vector<std::pair<int, int>>> listing_;  // file: (first line, page)
+    std::map<int, const TocEntry*> definitions_;
+    std::map<int, const TocEntry*> first_of_function_;
+};
+
+cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
+    int fd = *static_cast<int*>(closure);
+    return write_all(fd, reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                         : CAIRO_STATUS_WRITE_ERROR;
+}
+
+struct Geometry {
+    double size = 8;
+    double advance = 0.6;  // of one column, in points
+    double line = 8.8;     // height of a row
+    double ascent = 7;
+    double x(size_t column) const { return page_margin + static_cast<double>(column) * advance; }
+    double top(size_t row) const { return page_margin + static_cast<double>(row) * line; }
+};
+
+class Renderer {
+public:
+    Renderer(const RunContext& ctx, int fd, const DocumentLayout& layout, const MonoFonts& fonts,
+             const PdfSettings& settings)
+        : ctx_(ctx), fd_(fd), layout_(layout), fonts_(fonts), settings_(settings) {}
+
+    bool run(int out_fd);
+
+private:
+    void measure(int& columns, int& rows);
+    void draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets);
+    void draw_row(cairo_t* cr, size_t row, const std::vector<Cell>& cells,
+                  const std::vector<unsigned>& styles);
+    void add_outline(cairo_surface_t* surface, const Targets& targets);
+    std::vector<SpanMark> spans_in(const PageRange& range) const;
+
+    const RunContext& ctx_;
+    int fd_;
+    const DocumentLayout& layout_;
+    const MonoFonts& fonts_;
+    const PdfSettings& settings_;
+    std::vector<PrintedPage> pages_;
+    Geometry g_;
+    std::array<cairo_scaled_font_t*, 4> scaled_{};
+    ListingHighlighter highlighter_;
+    int highlighted_file_ = -1;
+};
+
+void Renderer::measure(int& columns, int& rows) {
+    std::vector<Cell> cells;
+    int number = 0;
+    for (const PageRange& range : split_pages(ctx_.marks.pages, layout_)) {
+        std::string text = read_range(fd_, range.begin, range.end);
+        if (!holds_text(text)) continue;  // a sheet the printer would leave empty
+        pages_.push_back(PrintedPage{range, ++number});
+        std::vector<Row> page_rows = rows_of(text);
+        rows = std::max(rows, static_cast<int>(page_rows.size()));
+        for (const Row& r : page_rows) {
+            lay_out_line(r.text, cells);
+            columns = std::max(columns, printed_width(cells));
+        }
+    }
+}
+
+std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
+    std::vector<SpanMark> found;
+    for (const SpanMark& s : ctx_.marks.spans) {
+        if (s.stream == DocStream::spool && !layout_.has_listing) continue;
+        uint64_t at = document_offset(layout_, s.stream, s.offset);
+        if (at >= range.begin && at < range.end) {
+            SpanMark local = s;
+            local.offset = at - range.begin;
+            found.push_back(local);
+        }
+    }
+    return found;
+}
+
+void Renderer::draw_row(cairo_t* cr, size_t row, const std::vector<Cell>& cells,
+                        const std::vector<unsigned>& styles) {
+    size_t n = static_cast<size_t>(printed_width(cells));
+    std::string run;
+    for (size_t c = 0; c < n;) {
+        if (cells[c].ch == U' ') {
+            ++c;
+            continue;
+        }
+        unsigned style = styles[c];
+        size_t end = c;
+        run.clear();
+        while (end < n && styles[end] == style) append_utf8(run, cells[end++].ch);
+        cairo_set_scaled_font(cr, scaled_[style & 3]);
+        cairo_move_to(cr, g_.x(c), g_.top(row) + g_.ascent);
+        cairo_show_text(cr, run.c_str());
+        c = end;
+    }
+}
+
+void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets) {
+    const PageMark& mark = ctx_.marks.pages[page.range.mark];
+    std::string dest = "name='p" + std::to_string(page.number) + "'";
+    cairo_tag_begin(cr, CAIRO_TAG_DEST, dest.c_str());
+    cairo_tag_end(cr, CAIRO_TAG_DEST);
+
+    const bool listing = mark.part == PagePart::listing;
+    if (listing && mark.file_index != highlighted_file_) {
+        highlighter_.begin_file();
+        highlighted_file_ = mark.file_index;
+    }
+    const std::string text = read_range(fd_, page.range.begin, page.range.end);
+    const uint64_t title = document_offset(layout_, mark.stream, mark.title_offset) - page.range.begin;
+    const size_t body = static_cast<size_t>(page.range.body - page.range.begin);
+    const std::vector<SpanMark> spans = spans_in(page.range);
+    std::vector<Cell> cells;
+    std::vector<unsigned> styles;
+    std::vector<Row> rows = rows_of(text);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        lay_out_line(row.text, cells);
+        styles.assign(cells.size(), plain);
+        if (listing && settings_.highlight && row.start >= body)
+            highlighter_.style_row(row.text, ctx_.options.number_lines != 0, cells, styles);
+        const size_t row_end = row.start + row.text.size();
+        auto in = [&](const Cell& c, uint64_t from, uint64_t length) {
+            uint64_t at = row.start + c.byte;
+            return at >= from && at < from + length;
+        };
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].struck) styles[c] |= bold;
+            if (mark.title_length != 0 && in(cells[c], title, mark.title_length)) styles[c] |= bold;
+        }
+        for (const SpanMark& s : spans) {
+            if (s.offset < row.start || s.offset >= row_end) continue;
+            size_t first = cells.size(), last = 0;
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (!in(cells[c], s.offset, s.length)) continue;
+                first = std::min(first, c);
+                last = c;
+                if (s.bold) styles[c] |= bold;
+            }
+            int target = targets.span_page(s);
+            if (first > last || target == 0) continue;
+            std::string link = "rect=[" + std::to_string(g_.x(first)) + " " +
+                               std::to_string(g_.top(r)) + " " +
+                               std::to_string(static_cast<double>(last - first + 1) * g_.advance) +
+                               " " + std::to_string(g_.line) + "] dest='p" +
+                               std::to_string(target) + "'";
+            cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
+            cairo_tag_end(cr, CAIRO_TAG_LINK);
+        }
+        draw_row(cr, r, cells, styles);
+    }
+}
+
+void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
+    auto first_of = [&](PagePart part) {
+        for (const PrintedPage& p : pages_)
+            if (ctx_.marks.pages[p.range.mark].part == part) return p.number;
+        return 0;
+    };
+    auto add = [&](int parent, const std::string& name, int page, int flags = 0) {
+        std::string link = "page=" + std::to_string(page);
+        return cairo_pdf_surface_add_outline(surface, parent, to_utf8(name).c_str(),
+                                             link.c_str(),
+                                             static_cast<cairo_pdf_outline_flags_t>(flags));
+    };
+    const int root = CAIRO_PDF_OUTLINE_ROOT;
+    if (int p = first_of(PagePart::toc)) add(root, "Table of Contents", p);
+    if (int p = first_of(PagePart::module_map)) add(root, "Module Interaction Map", p);
+    if (int p = first_of(PagePart::procedure_map)) add(root, "Procedure Cross Reference Map", p);
+    int listing_page = first_of(PagePart::listing);
+    if (listing_page == 0) return;
+    int listing = add(root, "Listing", listing_page, CAIRO_PDF_OUTLINE_FLAG_OPEN);
+    // the definitions of each file in the order they were found
+    std::vector<const TocEntry*> found;
+    for (const TocEntry& e : ctx_.toc.entries)
+        if (e.definition >= 0) found.push_back(&e);
+    std::sort(found.begin(), found.end(),
+              [](const TocEntry* a, const TocEntry* b) { return a->definition < b->definition; });
+    for (int f = 0; f < ctx_.files.file_count(); ++f) {
+        int page = targets.module_page(f);
+        if (page == 0) continue;
+        int module = add(listing, display_name(ctx_.files.entries[static_cast<size_t>(f)]), page);
+        for (const TocEntry* e : found) {
+            if (e->file_index != f) continue;
+            if (int at = targets.entry_page(*e)) add(module, function_name_of(e->text), at);
+        }
+    }
+}
+
+bool Renderer::run(int out_fd) {
+    int columns = 0, rows = 0;
+    measure(columns, rows);
+
+    int fd = out_fd;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        write_to_fd, &fd, settings_.paper.width, settings_.paper.height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                   to_utf8(settings_.title).c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "zeb 3.4.0");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                   settings_.create_date.c_str());
+    cairo_t* cr = cairo_create(surface);
+
+    // the width of a column, from the font at size 1
+    cairo_set_font_face(cr, fonts_.face(plain));
+    cairo_set_font_size(cr, 1.0);
+    cairo_text_extents_t one;
+    cairo_text_extents(cr, "M", &one);
+    g_.size = fit_font_size(settings_.paper, columns, rows, one.x_advance);
+    g_.advance = g_.size * one.x_advance;
+    g_.line = g_.size * line_spacing;
+    cairo_font_extents_t font;
+    cairo_set_font_size(cr, g_.size);
+    cairo_font_extents(cr, &font);
+    g_.ascent = font.ascent;
+    for (unsigned style = 0; style < 4; ++style) {
+        cairo_set_font_face(cr, fonts_.face(style));
+        cairo_set_font_size(cr, g_.size);
+        scaled_[style] = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+
+    Targets targets(ctx_, pages_);
+    // cairo writes the structure a link needs only inside a structure element
+    cairo_tag_begin(cr, "Document", "");
+    for (const PrintedPage& page : pages_) {
+        draw_page(cr, page, targets);
+        cairo_show_page(cr);
+    }
+    cairo_tag_end(cr, "Document");
+    add_outline(surface, targets);
+    for (cairo_scaled_font_t* f : scaled_) cairo_scaled_font_destroy(f);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+bool render_pdf(const RunContext& ctx, int document_fd, const DocumentLayout& layout,
+                const MonoFonts& fonts, const PdfSettings& settings, int out_fd) {
+    Renderer renderer(ctx, document_fd, layout, fonts, settings);
+    return renderer.run(out_fd);
+}
+
+}  // namespace zeb
