@@ -6,6 +6,7 @@
 #include "listing/list_file.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "output/pdf_output.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/mode.h"
@@ -111,6 +112,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     choose_mode(ctx);
+    open_pdf_output(ctx);
     open_spool(ctx);
     select_profile(ctx);
 
@@ -126,6 +128,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     // Everything written through the stream must have arrived, with -t too.
     ctx.standard_output().flush();
     if (ctx.standard_output().failed()) throw WriteFailure{Sink::standard_output};
+    write_pdf(ctx);
     finish_run(ctx);
 }
 
@@ -153,6 +156,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
         }
     }
     remove_spool(ctx);
+    discard_pdf(ctx);
     return status;
 }
 

@@ -59,6 +59,14 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
             append_entry(ctx, FileEntry{true, std::string()});
             continue;
         }
+        if (word.rfind("--", 0) == 0) {
+            // the switches of the PDF, until the long options have their parser
+            if (word.rfind("--pdf=", 0) == 0 && word.size() > 6) ctx.mode.pdf_file = word.substr(6);
+            else if (word.rfind("--paper=", 0) == 0) ctx.mode.paper = word.substr(8);
+            else if (word == "--no-highlight") ctx.mode.highlight = false;
+            else show_usage(ctx);
+            continue;
+        }
         char letter = word[1];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         switch (letter) {
