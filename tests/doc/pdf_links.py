@@ -1,0 +1,110 @@
+"""Checks the outline and the links of a PDF made by zeb --pdf.
+
+    python3 pdf_links.py FILE.pdf WORDS.html
+
+WORDS.html is `pdftotext -bbox` of the same PDF: the words of every page
+with their boxes. Every link must stand on a name and point at the page
+that holds it: a module name at the module's first page (whose heading
+begins with the name), a table-of-contents entry at the page holding that
+header, a function name of the maps at a page holding the name and its
+"(". Every function in the outline points at a page holding its header.
+Prints what it checked; exits 1 on the first fault.
+"""
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+import pypdf
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def pages_of_words(path):
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"<!DOCTYPE[^>]*>", "", text)
+    text = text.replace(' xmlns="http://www.w3.org/1999/xhtml"', "")
+    root = ET.fromstring(text)
+    pages = []
+    for page in root.iter("page"):
+        words = [(float(w.get("xMin")), float(w.get("yMin")), float(w.get("xMax")),
+                  float(w.get("yMax")), w.text or "") for w in page.iter("word")]
+        pages.append(words)
+    return pages
+
+
+def lines_of(words):
+    """The page's words joined into lines, top to bottom."""
+    rows = {}
+    for x0, y0, x1, y1, w in words:
+        rows.setdefault(round(y0, 1), []).append((x0, w))
+    return [" ".join(w for _, w in sorted(r)) for _, r in sorted(rows.items())]
+
+
+def main():
+    reader = pypdf.PdfReader(sys.argv[1])
+    pages = pages_of_words(sys.argv[2])
+    texts = [lines_of(p) for p in pages]
+    joined = ["\n".join(t) for t in texts]
+    dests = reader.named_destinations
+    height = float(reader.pages[0].mediabox.height)
+    kinds = {"module": 0, "header": 0, "function": 0}
+    for number, page in enumerate(reader.pages):
+        for annot in page.get("/Annots", []) or []:
+            a = annot.get_object()
+            x0, y0, x1, y1 = (float(v) for v in a["/Rect"])
+            top, bottom = height - y1, height - y0
+            under = [w for w in pages[number]
+                     if w[0] >= x0 - 1 and w[2] <= x1 + 1 and w[1] >= top - 1 and w[3] <= bottom + 1]
+            label = " ".join(w[4] for w in sorted(under))
+            if not label:
+                fail("page %d: a link over no text at %s" % (number + 1, a["/Rect"]))
+            target = reader.get_destination_page_number(dests[a["/Dest"]])
+            lines = texts[target]
+            if lines and lines[0].startswith(label) and "Module:" not in label:
+                kinds["module"] += 1
+            elif "(" in label:
+                # the whole header, or (where -d -n overprints its start) its name and "("
+                name = re.search(r"(\w+)\s*\(", label)
+                if (label.replace(" ", "") not in joined[target].replace(" ", "") and
+                        not (name and re.search(re.escape(name.group(1)) + r"\s*\(",
+                                                joined[target]))):
+                    fail("page %d: the link on '%s' points at page %d, which does not hold it"
+                         % (number + 1, label, target + 1))
+                kinds["header"] += 1
+            else:
+                if not re.search(re.escape(label) + r"\w*\s*\(", joined[target]):
+                    fail("page %d: the link on '%s' points at page %d, which does not define it"
+                         % (number + 1, label, target + 1))
+                kinds["function"] += 1
+
+    def walk(items, depth, parents):
+        count = 0
+        for item in items:
+            if isinstance(item, list):
+                count += walk(item, depth + 1, parents)
+                continue
+            target = reader.get_destination_page_number(item)
+            if depth == 2 and not re.search(re.escape(item.title) + r"\s*\(", joined[target]):
+                fail("outline: '%s' points at page %d, which does not define it"
+                     % (item.title, target + 1))
+            if depth == 1 and not texts[target][0].startswith(item.title[:19]):
+                fail("outline: module '%s' points at page %d" % (item.title, target + 1))
+            count += 1
+        return count
+
+    top = [i.title for i in reader.outline if not isinstance(i, list)]
+    want = ["Table of Contents", "Module Interaction Map", "Procedure Cross Reference Map",
+            "Listing"]
+    if top != want:
+        fail("the outline's top entries are %s" % top)
+    entries = walk(reader.outline, 0, [])
+    print("links: %(module)d module names, %(header)d headers, %(function)d function names" % kinds)
+    print("outline: %d entries" % entries)
+    if min(kinds.values()) == 0:
+        fail("a kind of link is missing: %s" % kinds)
+
+
+main()
