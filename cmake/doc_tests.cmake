@@ -28,7 +28,7 @@ if(ZEB_TESTS)
   zeb_doc_test(deb_package deb_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
   zeb_doc_test(pdf pdf.sh)
   zeb_doc_test(lp_text lp_text.sh)
-  zeb_doc_test(zeb2pdf_args zeb2pdf_args.sh)
+  zeb_doc_test(pdf_args pdf_args.sh)
 
   # The package test runs cpack, which builds the "preinstall" target in
   # this build tree; keep the install test from reading the tree meanwhile.

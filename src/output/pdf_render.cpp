@@ -120,10 +120,20 @@ private:
     std::map<int, const TocEntry*> first_of_function_;
 };
 
+// Where cairo writes the PDF. A failed write is only noted: cairo 1.16
+// passes a write error on to the surface's status only at times, and can
+// crash finishing a surface whose stream failed early. What follows a
+// failure is dropped.
+struct Destination {
+    int fd = -1;
+    bool failed = false;
+};
+
 cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
-    int fd = *static_cast<int*>(closure);
-    return write_all(fd, reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
-                                                                         : CAIRO_STATUS_WRITE_ERROR;
+    auto* to = static_cast<Destination*>(closure);
+    if (!to->failed && !write_all(to->fd, reinterpret_cast<const char*>(data), length))
+        to->failed = true;
+    return CAIRO_STATUS_SUCCESS;
 }
 
 struct Geometry {
@@ -309,9 +319,9 @@ bool Renderer::run(int out_fd) {
     int columns = 0, rows = 0;
     measure(columns, rows);
 
-    int fd = out_fd;
+    Destination to{out_fd};
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        write_to_fd, &fd, settings_.paper.width, settings_.paper.height);
+        write_to_fd, &to, settings_.paper.width, settings_.paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                    to_utf8(settings_.title).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "zeb 3.4.0");
@@ -350,7 +360,7 @@ bool Renderer::run(int out_fd) {
     for (cairo_scaled_font_t* f : scaled_) cairo_scaled_font_destroy(f);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !to.failed;
     cairo_surface_destroy(surface);
     return ok;
 }
