@@ -68,7 +68,7 @@ struct PrintedPage {
 // definitions.
 class Targets {
 public:
-    Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages) : ctx_(ctx) {
+    Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages) {
         for (const PrintedPage& p : pages) {
             const PageMark& m = ctx.marks.pages[p.range.mark];
             if (m.part != PagePart::listing) continue;
@@ -114,7 +114,6 @@ public:
     }
 
 private:
-    const RunContext& ctx_;
     std::map<int, std::vector<std::pair<int, int>>> listing_;  // file: (first line, page)
     std::map<int, const TocEntry*> definitions_;
     std::map<int, const TocEntry*> first_of_function_;
@@ -159,6 +158,8 @@ private:
     void draw_row(cairo_t* cr, size_t row, const std::vector<Cell>& cells,
                   const std::vector<unsigned>& styles);
     void add_outline(cairo_surface_t* surface, const Targets& targets);
+    // the spans at their offsets in the document, in order
+    void place_spans();
     std::vector<SpanMark> spans_in(const PageRange& range) const;
 
     const RunContext& ctx_;
@@ -167,6 +168,7 @@ private:
     const MonoFonts& fonts_;
     const PdfSettings& settings_;
     std::vector<PrintedPage> pages_;
+    std::vector<SpanMark> spans_;
     Geometry g_;
     std::array<cairo_scaled_font_t*, 4> scaled_{};
     ListingHighlighter highlighter_;
@@ -189,16 +191,25 @@ void Renderer::measure(int& columns, int& rows) {
     }
 }
 
-std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
-    std::vector<SpanMark> found;
+void Renderer::place_spans() {
     for (const SpanMark& s : ctx_.marks.spans) {
         if (s.stream == DocStream::spool && !layout_.has_listing) continue;
-        uint64_t at = document_offset(layout_, s.stream, s.offset);
-        if (at >= range.begin && at < range.end) {
-            SpanMark local = s;
-            local.offset = at - range.begin;
-            found.push_back(local);
-        }
+        SpanMark placed = s;
+        placed.offset = document_offset(layout_, s.stream, s.offset);
+        spans_.push_back(placed);
+    }
+    std::stable_sort(spans_.begin(), spans_.end(),
+                     [](const SpanMark& a, const SpanMark& b) { return a.offset < b.offset; });
+}
+
+std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
+    auto first = std::lower_bound(
+        spans_.begin(), spans_.end(), range.begin,
+        [](const SpanMark& s, uint64_t at) { return s.offset < at; });
+    std::vector<SpanMark> found;
+    for (auto s = first; s != spans_.end() && s->offset < range.end; ++s) {
+        found.push_back(*s);
+        found.back().offset -= range.begin;
     }
     return found;
 }
@@ -318,6 +329,7 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
 bool Renderer::run(int out_fd) {
     int columns = 0, rows = 0;
     measure(columns, rows);
+    place_spans();
 
     Destination to{out_fd};
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
