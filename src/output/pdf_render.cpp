@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "analysis/toc.h"
@@ -119,19 +120,12 @@ private:
     std::map<int, const TocEntry*> first_of_function_;
 };
 
-// Where cairo writes the PDF. A failed write is only noted: cairo 1.16
-// passes a write error on to the surface's status only at times, and can
-// crash finishing a surface whose stream failed early. What follows a
-// failure is dropped.
-struct Destination {
-    int fd = -1;
-    bool failed = false;
-};
-
-cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
-    auto* to = static_cast<Destination*>(closure);
-    if (!to->failed && !write_all(to->fd, reinterpret_cast<const char*>(data), length))
-        to->failed = true;
+// Where cairo writes the PDF, in many small pieces: through a buffer. A
+// failed write is only kept in the writer's state: cairo 1.16 passes a write
+// error on to the surface's status only at times, and can crash finishing a
+// surface whose stream failed early. What follows a failure is dropped.
+cairo_status_t write_to(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<FdWriter*>(closure)->write(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -155,8 +149,9 @@ public:
 private:
     void measure(int& columns, int& rows);
     void draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets);
-    void draw_row(cairo_t* cr, size_t row, const std::vector<Cell>& cells,
-                  const std::vector<unsigned>& styles);
+    unsigned long glyph_of(unsigned style, char32_t ch);
+    void place_row(size_t row, const std::vector<Cell>& cells, const std::vector<unsigned>& styles);
+    void show_glyphs(cairo_t* cr);
     void add_outline(cairo_surface_t* surface, const Targets& targets);
     // the spans at their offsets in the document, in order
     void place_spans();
@@ -171,6 +166,13 @@ private:
     std::vector<SpanMark> spans_;
     Geometry g_;
     std::array<cairo_scaled_font_t*, 4> scaled_{};
+    // glyph index + 1 of the ASCII characters (0: not looked up), the others
+    struct GlyphCache {
+        std::array<unsigned long, 128> ascii{};
+        std::unordered_map<char32_t, unsigned long> other;
+    };
+    std::array<GlyphCache, 4> glyph_cache_;
+    std::array<std::vector<cairo_glyph_t>, 4> page_glyphs_;
     ListingHighlighter highlighter_;
     int highlighted_file_ = -1;
 };
@@ -214,23 +216,46 @@ std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
     return found;
 }
 
-void Renderer::draw_row(cairo_t* cr, size_t row, const std::vector<Cell>& cells,
-                        const std::vector<unsigned>& styles) {
-    size_t n = static_cast<size_t>(printed_width(cells));
-    std::string run;
-    for (size_t c = 0; c < n;) {
-        if (cells[c].ch == U' ') {
-            ++c;
-            continue;
-        }
-        unsigned style = styles[c];
-        size_t end = c;
-        run.clear();
-        while (end < n && styles[end] == style) append_utf8(run, cells[end++].ch);
-        cairo_set_scaled_font(cr, scaled_[style & 3]);
-        cairo_move_to(cr, g_.x(c), g_.top(row) + g_.ascent);
-        cairo_show_text(cr, run.c_str());
-        c = end;
+unsigned long Renderer::glyph_of(unsigned style, char32_t ch) {
+    GlyphCache& cache = glyph_cache_[style & 3];
+    if (ch < cache.ascii.size() && cache.ascii[ch] != 0) return cache.ascii[ch] - 1;
+    auto known = cache.other.find(ch);
+    if (known != cache.other.end()) return known->second;
+    std::string text;
+    append_utf8(text, ch);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    unsigned long index = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled_[style & 3], 0, 0, text.data(),
+                                         static_cast<int>(text.size()), &glyphs, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count > 0)
+        index = glyphs[0].index;
+    cairo_glyph_free(glyphs);
+    if (ch < cache.ascii.size()) cache.ascii[ch] = index + 1;
+    else cache.other[ch] = index;
+    return index;
+}
+
+void Renderer::place_row(size_t row, const std::vector<Cell>& cells,
+                         const std::vector<unsigned>& styles) {
+    const double y = g_.top(row) + g_.ascent;
+    const size_t n = static_cast<size_t>(printed_width(cells));
+    for (size_t c = 0; c < n; ++c) {
+        if (cells[c].ch == U' ') continue;
+        unsigned style = styles[c] & 3;
+        page_glyphs_[style].push_back(cairo_glyph_t{glyph_of(style, cells[c].ch), g_.x(c), y});
+    }
+}
+
+// All glyphs of a style at once: cairo's cost is in the calls, not the glyphs.
+void Renderer::show_glyphs(cairo_t* cr) {
+    for (unsigned style = 0; style < 4; ++style) {
+        std::vector<cairo_glyph_t>& glyphs = page_glyphs_[style];
+        if (glyphs.empty()) continue;
+        cairo_set_scaled_font(cr, scaled_[style]);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        glyphs.clear();
     }
 }
 
@@ -286,8 +311,9 @@ void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& ta
             cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
             cairo_tag_end(cr, CAIRO_TAG_LINK);
         }
-        draw_row(cr, r, cells, styles);
+        place_row(r, cells, styles);
     }
+    show_glyphs(cr);
 }
 
 void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
@@ -331,9 +357,9 @@ bool Renderer::run(int out_fd) {
     measure(columns, rows);
     place_spans();
 
-    Destination to{out_fd};
+    FdWriter to(out_fd, Sink::standard_output, OnError::keep_state);
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        write_to_fd, &to, settings_.paper.width, settings_.paper.height);
+        write_to, &to, settings_.paper.width, settings_.paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                    to_utf8(settings_.title).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "zeb 3.4.0");
@@ -372,7 +398,8 @@ bool Renderer::run(int out_fd) {
     for (cairo_scaled_font_t* f : scaled_) cairo_scaled_font_destroy(f);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !to.failed;
+    to.flush();
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !to.failed();
     cairo_surface_destroy(surface);
     return ok;
 }
