@@ -173,6 +173,12 @@ private:
     };
     std::array<GlyphCache, 4> glyph_cache_;
     std::array<std::vector<cairo_glyph_t>, 4> page_glyphs_;
+    struct Missing {
+        unsigned style;
+        char32_t ch;
+        double x, y;
+    };
+    std::vector<Missing> missing_;
     ListingHighlighter highlighter_;
     int highlighted_file_ = -1;
 };
@@ -244,7 +250,9 @@ void Renderer::place_row(size_t row, const std::vector<Cell>& cells,
     for (size_t c = 0; c < n; ++c) {
         if (cells[c].ch == U' ') continue;
         unsigned style = styles[c] & 3;
-        page_glyphs_[style].push_back(cairo_glyph_t{glyph_of(style, cells[c].ch), g_.x(c), y});
+        unsigned long glyph = glyph_of(style, cells[c].ch);
+        if (glyph == 0) missing_.push_back({style, cells[c].ch, g_.x(c), y});
+        else page_glyphs_[style].push_back(cairo_glyph_t{glyph, g_.x(c), y});
     }
 }
 
@@ -257,6 +265,17 @@ void Renderer::show_glyphs(cairo_t* cr) {
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         glyphs.clear();
     }
+    // A character the font lacks prints as its box; set as text, it keeps
+    // its meaning for a reader that copies or searches the text.
+    std::string text;
+    for (const Missing& m : missing_) {
+        text.clear();
+        append_utf8(text, m.ch);
+        cairo_set_scaled_font(cr, scaled_[m.style]);
+        cairo_move_to(cr, m.x, m.y);
+        cairo_show_text(cr, text.c_str());
+    }
+    missing_.clear();
 }
 
 void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets) {

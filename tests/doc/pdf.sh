@@ -106,9 +106,9 @@ cmp -s "$WORK/want" "$WORK/got" || fail "-c: the PDF does not hold the words of 
 
 # UTF-8 in the source prints as its characters, a byte that is not UTF-8 as Latin-1.
 mkdir "$WORK/utf8"
-printf '/* Grüße, naïve café — 東京 */\nint main(void)\n{\n    return puts("caf\351");\n}\n' > "$WORK/utf8/utf8.c"
+printf '/* Grüße, naïve café — λ → Ж; 東京 */\nint main(void)\n{\n    return puts("caf\351");\n}\n' > "$WORK/utf8/utf8.c"
 check_pdf utf8 "$WORK/utf8" utf8.c
-pdftotext -layout "$WORK/utf8.pdf" - | grep -q 'Grüße, naïve café — 東京' || fail "the UTF-8 comment is not printed as its characters"
+pdftotext -layout "$WORK/utf8.pdf" - | grep -q 'Grüße, naïve café — λ → Ж; 東京' || fail "the UTF-8 comment is not printed as its characters"
 pdftotext -layout "$WORK/utf8.pdf" - | grep -q 'puts("café")' || fail "the Latin-1 byte is not printed as é"
 
 # The main benchmark set, when bench/corpus has prepared it.

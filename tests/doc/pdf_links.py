@@ -48,6 +48,8 @@ def main():
     pages = pages_of_words(sys.argv[2])
     texts = [lines_of(p) for p in pages]
     joined = ["\n".join(t) for t in texts]
+    # without blanks: pdftotext may cut a word where its type changes
+    flat = [j.replace(" ", "") for j in joined]
     dests = reader.named_destinations
     height = float(reader.pages[0].mediabox.height)
     kinds = {"module": 0, "header": 0, "function": 0}
@@ -68,14 +70,13 @@ def main():
             elif "(" in label:
                 # the whole header, or (where -d -n overprints its start) its name and "("
                 name = re.search(r"(\w+)\s*\(", label)
-                if (label.replace(" ", "") not in joined[target].replace(" ", "") and
-                        not (name and re.search(re.escape(name.group(1)) + r"\s*\(",
-                                                joined[target]))):
+                if (label.replace(" ", "") not in flat[target] and
+                        not (name and name.group(1) + "(" in flat[target])):
                     fail("page %d: the link on '%s' points at page %d, which does not hold it"
                          % (number + 1, label, target + 1))
                 kinds["header"] += 1
             else:
-                if not re.search(re.escape(label) + r"\w*\s*\(", joined[target]):
+                if not re.search(re.escape(label) + r"\w*\(", flat[target]):
                     fail("page %d: the link on '%s' points at page %d, which does not define it"
                          % (number + 1, label, target + 1))
                 kinds["function"] += 1
@@ -87,7 +88,7 @@ def main():
                 count += walk(item, depth + 1, parents)
                 continue
             target = reader.get_destination_page_number(item)
-            if depth == 2 and not re.search(re.escape(item.title) + r"\s*\(", joined[target]):
+            if depth == 2 and item.title + "(" not in flat[target]:
                 fail("outline: '%s' points at page %d, which does not define it"
                      % (item.title, target + 1))
             if depth == 1 and not texts[target][0].startswith(item.title[:19]):
