@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "output/pdf_fonts.h"
 #include "output/pdf_layout.h"
@@ -82,13 +83,14 @@ void open_pdf_output(RunContext& ctx) {
                            ctx.run.program_name.c_str(), ctx.mode.paper.c_str()));
         end_run(1);
     }
-    MonoFonts fonts;
-    if (!fonts.load()) {
+    auto fonts = std::make_shared<MonoFonts>();
+    if (!fonts->load()) {
         report(ctx, format("%s: Can't find the font \"%s\"; install the package %s\n",
                            ctx.run.program_name.c_str(), mono_family, mono_package));
         end_run(1);
     }
     PdfRun& pdf = ctx.pdf;
+    pdf.fonts = std::move(fonts);
     if (to_standard_output(ctx)) {
         pdf.pdf_fd = ctx.stdout_fd;
     } else {
@@ -116,14 +118,12 @@ void write_pdf(RunContext& ctx) {
     layout.has_listing = ctx.options.toc_mode != 1 && ctx.run.spool_name.has_value();
     layout.listing_base = ctx.standard_output().position();
 
-    MonoFonts fonts;
-    if (!fonts.load()) fail_pdf(ctx);
     PdfSettings settings;
     settings.paper = *system_paper(ctx.mode.paper);
     settings.highlight = ctx.mode.highlight;
     settings.title = document_title(ctx);
     settings.create_date = create_date();
-    if (!render_pdf(ctx, pdf.document_fd, layout, fonts, settings, pdf.pdf_fd)) fail_pdf(ctx);
+    if (!render_pdf(ctx, pdf.document_fd, layout, *pdf.fonts, settings, pdf.pdf_fd)) fail_pdf(ctx);
     if (!pdf.temp_name.empty()) {
         int fd = pdf.pdf_fd;
         pdf.pdf_fd = -1;
@@ -135,6 +135,7 @@ void write_pdf(RunContext& ctx) {
 
 void discard_pdf(RunContext& ctx) {
     PdfRun& pdf = ctx.pdf;
+    pdf.fonts.reset();
     if (!pdf.temp_name.empty()) {
         if (pdf.pdf_fd >= 0) ::close(pdf.pdf_fd);
         pdf.pdf_fd = -1;

@@ -184,7 +184,6 @@ private:
 };
 
 void Renderer::measure(int& columns, int& rows) {
-    std::vector<Cell> cells;
     int number = 0;
     for (const PageRange& range : split_pages(ctx_.marks.pages, layout_)) {
         std::string text = read_range(fd_, range.begin, range.end);
@@ -192,10 +191,8 @@ void Renderer::measure(int& columns, int& rows) {
         pages_.push_back(PrintedPage{range, ++number});
         std::vector<Row> page_rows = rows_of(text);
         rows = std::max(rows, static_cast<int>(page_rows.size()));
-        for (const Row& r : page_rows) {
-            lay_out_line(r.text, cells);
-            columns = std::max(columns, printed_width(cells));
-        }
+        for (const Row& r : page_rows)
+            columns = std::max(columns, static_cast<int>(printed_columns(r.text)));
     }
 }
 

@@ -95,6 +95,20 @@ void lay_out_line(std::string_view line, std::vector<Cell>& cells) {
     }
 }
 
+size_t printed_columns(std::string_view line) {
+    size_t col = 0, printed = 0;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        const char32_t c = b < 0x80 ? (++i, b) : decode_character(line, i);
+        if (c == U'\t') col = (col / 8 + 1) * 8;
+        else if (c == U'\r') col = 0;
+        else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+        else if (c != U' ' && ++col > printed) printed = col;
+        else if (c == U' ') ++col;
+    }
+    return printed;
+}
+
 uint64_t document_offset(const DocumentLayout& layout, DocStream stream, uint64_t offset) {
     return stream == DocStream::spool ? layout.listing_base + offset : offset;
 }

@@ -34,6 +34,10 @@ struct Cell {
 // column. Every character takes one column.
 void lay_out_line(std::string_view line, std::vector<Cell>& cells);
 
+// The number of columns up to the last one that shows a character, as
+// lay_out_line lays the line out; without the cells.
+size_t printed_columns(std::string_view line);
+
 // A page of the finished document: its bytes [begin, end), its text under
 // the heading from body, and the mark that starts it.
 struct PageRange {

@@ -19,6 +19,7 @@
 namespace zeb {
 
 class CReader;
+class MonoFonts;
 
 // Settings changed by the command-line switches.
 struct ListingOptions {
@@ -261,6 +262,7 @@ struct PdfRun {
     int real_stdout_fd = -1;  // where --pdf=- writes
     int pdf_fd = -1;          // the temporary PDF beside the named file
     std::string temp_name;    // its name; removed unless the PDF is finished
+    std::shared_ptr<MonoFonts> fonts;  // found before the listing, used at the end
 };
 
 struct RunContext {

@@ -65,6 +65,18 @@ TEST(PdfText, LinesAreLaidOutAsATerminalShowsThem) {
     }
 }
 
+TEST(PdfText, ThePrintedColumnsAreThoseOfTheLaidOutLine) {
+    const char* lines[] = {"", "   ", "a\tb", "abc   ", "\t\t", "ab\rabcd", "abcdef\rx",
+                           "\xc3\xa9t\xc3\xa9 \x0c", "caf\xe9" "\t", "  x  \r    ", "\x01\x02" "ab"};
+    std::vector<Cell> cells;
+    for (const char* line : lines) {
+        lay_out_line(line, cells);
+        size_t n = cells.size();
+        while (n > 0 && cells[n - 1].ch == U' ') --n;
+        EXPECT_EQ(printed_columns(line), n) << line;
+    }
+}
+
 TEST(PdfText, DoubleStruckColumnsAreMarkedAndKeepTheirBytes) {
     std::vector<Cell> cells;
     lay_out_line("ab\rab(c)", cells);
