@@ -1,7 +1,6 @@
 # Installation and the Debian package.
 #
-#   cmake --install build --prefix /usr/local     bin/zeb, bin/zeb2pdf,
-#                                                 share/man/man1/zeb.1
+#   cmake --install build --prefix /usr/local     bin/zeb, share/man/man1/zeb.1
 #   (cd build && cpack -G DEB)                    zeb_<version>_<arch>.deb
 #
 # Included by the top-level CMakeLists.txt after the targets exist.
@@ -9,7 +8,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS zeb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/doc/zeb2pdf DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES
           ${CMAKE_SOURCE_DIR}/examples/main.c
@@ -31,8 +29,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "ZEB turns a set of C source files into one document for a line printer:\n\
 a table of contents of the function definitions with their pages, a module\n\
 interaction map and a procedure cross reference map of the calls between\n\
-them, and the paginated listing of every file. zeb2pdf turns the document\n\
-into a PDF.")
+them, and the paginated listing of every file; or the same document as a\n\
+PDF with an outline and links from the table of contents to the code.")
 set(CPACK_STRIP_FILES ON)
 
 # The DEB generator installs under /usr.
@@ -41,12 +39,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "enscript, ghostscript")
+# --pdf finds its font through fontconfig; the libraries come from dpkg-shlibdeps.
 find_program(ZEB_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZEB_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libcairo2, libfontconfig1, fonts-dejavu-core")
 endif()
 
 set(CPACK_GENERATOR DEB)

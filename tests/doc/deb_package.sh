@@ -23,7 +23,7 @@ set -- "$WORK"/pkg/zeb_*.deb
 deb=$1
 
 dpkg-deb -c "$deb" > "$WORK/contents"
-for path in ./usr/bin/zeb ./usr/share/man/man1/zeb.1 ./usr/bin/zeb2pdf; do
+for path in ./usr/bin/zeb ./usr/share/man/man1/zeb.1; do
     awk -v p="$path" '$6 == p { found = 1 } END { exit !found }' "$WORK/contents" ||
         fail "the package does not hold $path: $(awk '{ print $6 }' "$WORK/contents" | tr '\n' ' ')"
 done
@@ -34,6 +34,9 @@ awk '$6 == "./usr/bin/zeb" && $1 ~ /^-rwx/ { ok = 1 } END { exit !ok }' "$WORK/c
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package names no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core' || fail "the package does not depend on the font of --pdf"
+dpkg-deb -f "$deb" Depends | grep -q 'libcairo2' || fail "the package does not depend on Cairo"
+awk '$6 == "./usr/bin/zeb2pdf" { found = 1 } END { exit found }' "$WORK/contents" || fail "the package still holds zeb2pdf"
 
 # The packaged program runs.
 dpkg-deb -x "$deb" "$WORK/root"

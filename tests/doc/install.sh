@@ -1,5 +1,5 @@
 # cmake --install into a temporary prefix gives bin/zeb, a zeb that runs,
-# bin/zeb2pdf and the man page in share/man/man1.
+# and the man page in share/man/man1; the retired bin/zeb2pdf is gone.
 . "$(dirname "$0")/lib.sh"
 
 BUILD=$1
@@ -10,7 +10,7 @@ prefix=$WORK/prefix
     fail "cmake --install: $(tail -5 "$WORK/install.log")"
 
 [ -x "$prefix/bin/zeb" ] || fail "no executable bin/zeb"
-[ -x "$prefix/bin/zeb2pdf" ] || fail "no executable bin/zeb2pdf"
+[ ! -e "$prefix/bin/zeb2pdf" ] || fail "bin/zeb2pdf is still installed"
 [ -f "$prefix/share/man/man1/zeb.1" ] || fail "no share/man/man1/zeb.1"
 cmp -s "$prefix/share/man/man1/zeb.1" "$SRC/doc/zeb.1" || fail "the installed man page is not doc/zeb.1"
 for f in $(cat "$SRC/examples/files.lst") header.txt files.lst; do

@@ -78,7 +78,7 @@ for l in '400 files' '1024 table entries' '6143 references' '500 header bytes' '
 done
 
 section PRINTING > "$WORK/printing"
-grep -q 'zeb2pdf' "$WORK/printing" || fail "PRINTING does not show zeb2pdf"
+grep -q -- '--pdf=' "$WORK/printing" || fail "PRINTING does not show --pdf"
 grep -q '^ *lp ' "$WORK/printing" || fail "PRINTING does not show an lp command"
 
 # man itself renders the page from its file.
