@@ -42,6 +42,29 @@ FcPattern* find_face(bool is_bold, bool is_italic) {
 
 }  // namespace
 
+cairo_font_face_t* fallback_face(char32_t ch) {
+    FcPattern* want = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, static_cast<FcChar32>(ch));
+    FcPatternAddCharSet(want, FC_CHARSET, chars);
+    FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, want, &result);
+    FcPatternDestroy(want);
+    cairo_font_face_t* face = nullptr;
+    FcCharSet* has = nullptr;
+    // fontconfig matches some font whatever the characters: keep it only
+    // when it has this one
+    if (found != nullptr && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, static_cast<FcChar32>(ch)))
+        face = cairo_ft_font_face_create_for_pattern(found);
+    if (found != nullptr) FcPatternDestroy(found);
+    FcCharSetDestroy(chars);
+    return face;
+}
+
 MonoFonts::~MonoFonts() {
     for (cairo_font_face_t* f : faces_)
         if (f != nullptr) cairo_font_face_destroy(f);

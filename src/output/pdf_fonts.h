@@ -25,6 +25,11 @@ private:
     std::array<cairo_font_face_t*, 4> faces_{};
 };
 
+// A face that has the character, for one DejaVu Sans Mono lacks (CJK, say):
+// a monospaced one if there is, else any; null when no font has it. The
+// caller owns the face.
+cairo_font_face_t* fallback_face(char32_t ch);
+
 extern const char mono_family[];   // "DejaVu Sans Mono"
 extern const char mono_package[];  // the Debian package that has it
 

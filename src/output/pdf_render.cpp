@@ -152,6 +152,7 @@ private:
     unsigned long glyph_of(unsigned style, char32_t ch);
     void place_row(size_t row, const std::vector<Cell>& cells, const std::vector<unsigned>& styles);
     void show_glyphs(cairo_t* cr);
+    cairo_font_face_t* fallback_for(char32_t ch);
     void add_outline(cairo_surface_t* surface, const Targets& targets);
     // the spans at their offsets in the document, in order
     void place_spans();
@@ -179,6 +180,7 @@ private:
         double x, y;
     };
     std::vector<Missing> missing_;
+    std::unordered_map<char32_t, cairo_font_face_t*> fallbacks_;  // null: none has it
     ListingHighlighter highlighter_;
     int highlighted_file_ = -1;
 };
@@ -262,17 +264,37 @@ void Renderer::show_glyphs(cairo_t* cr) {
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         glyphs.clear();
     }
-    // A character the font lacks prints as its box; set as text, it keeps
-    // its meaning for a reader that copies or searches the text.
+    // A character the font lacks comes from a font that has it, narrowed to
+    // one column; set as text, it keeps its meaning for a reader that copies
+    // or searches the text. Without such a font it prints as a box.
     std::string text;
     for (const Missing& m : missing_) {
         text.clear();
         append_utf8(text, m.ch);
-        cairo_set_scaled_font(cr, scaled_[m.style]);
         cairo_move_to(cr, m.x, m.y);
+        if (cairo_font_face_t* face = fallback_for(m.ch)) {
+            cairo_set_font_face(cr, face);
+            cairo_set_font_size(cr, g_.size);
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, text.c_str(), &extents);
+            double narrow = extents.x_advance > g_.advance ? g_.advance / extents.x_advance : 1.0;
+            cairo_matrix_t matrix;
+            cairo_matrix_init_scale(&matrix, g_.size * narrow, g_.size);
+            cairo_set_font_matrix(cr, &matrix);
+        } else {
+            cairo_set_scaled_font(cr, scaled_[m.style]);
+        }
         cairo_show_text(cr, text.c_str());
     }
     missing_.clear();
+}
+
+cairo_font_face_t* Renderer::fallback_for(char32_t ch) {
+    auto known = fallbacks_.find(ch);
+    if (known != fallbacks_.end()) return known->second;
+    cairo_font_face_t* face = fallback_face(ch);
+    fallbacks_[ch] = face;
+    return face;
 }
 
 void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets) {
@@ -412,6 +434,8 @@ bool Renderer::run(int out_fd) {
     cairo_tag_end(cr, "Document");
     add_outline(surface, targets);
     for (cairo_scaled_font_t* f : scaled_) cairo_scaled_font_destroy(f);
+    for (auto& [ch, face] : fallbacks_)
+        if (face != nullptr) cairo_font_face_destroy(face);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     to.flush();

@@ -110,6 +110,11 @@ printf '/* Grüße, naïve café — λ → Ж; 東京 */\nint main(void)\n{\n  
 check_pdf utf8 "$WORK/utf8" utf8.c
 pdftotext -layout "$WORK/utf8.pdf" - | grep -q 'Grüße, naïve café — λ → Ж; 東京' || fail "the UTF-8 comment is not printed as its characters"
 pdftotext -layout "$WORK/utf8.pdf" - | grep -q 'puts("café")' || fail "the Latin-1 byte is not printed as é"
+# DejaVu Sans Mono has no 東: it comes from a font that has it, when one is installed.
+if command -v fc-list > /dev/null && command -v pdffonts > /dev/null && [ -n "$(fc-list ':charset=6771')" ]; then
+    pdffonts "$WORK/utf8.pdf" | awk 'NR > 2' | grep -v -q 'DejaVuSansMono' ||
+        fail "東 is not set in a font that has it"
+fi
 
 # The main benchmark set, when bench/corpus has prepared it.
 bench=${ZEB_BENCH_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb-bench}
