@@ -18,7 +18,8 @@ if(ZEB_TESTS)
     set_tests_properties(doc.${name} PROPERTIES
                          SKIP_RETURN_CODE 77
                          LABELS doc
-                         TIMEOUT 120)
+                         TIMEOUT 120
+                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
   endfunction()
 
   zeb_doc_test(man_page man_page.sh)
