@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "analysis/toc.h"
 #include "output/pdf_fonts.h"
@@ -138,6 +143,63 @@ struct Geometry {
     double top(size_t row) const { return page_margin + static_cast<double>(row) * line; }
 };
 
+// A character the font lacks, drawn apart from the glyphs.
+struct Missing {
+    unsigned style;
+    char32_t ch;
+    double x, y;
+};
+
+// What cairo is told to draw on a page, worked out beforehand.
+struct PreparedPage {
+    int number = 0;
+    std::array<std::vector<cairo_glyph_t>, 4> glyphs;  // by style
+    std::vector<Missing> missing;
+    std::vector<std::string> links;  // the attributes of cairo's link tags
+};
+
+// The pages prepared by a second thread, a few ahead of cairo: laying out,
+// highlighting and finding the glyphs then overlap cairo's own work.
+class PageQueue {
+public:
+    // False when the consumer has stopped taking pages.
+    bool push(PreparedPage&& page) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queue_.size() < limit || stopped_; });
+        if (stopped_) return false;
+        queue_.push_back(std::move(page));
+        ready_.notify_one();
+        return true;
+    }
+    // False when no page is left.
+    bool pop(PreparedPage& page) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty() || finished_; });
+        if (queue_.empty()) return false;
+        page = std::move(queue_.front());
+        queue_.pop_front();
+        room_.notify_one();
+        return true;
+    }
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+        ready_.notify_all();
+    }
+    void stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        room_.notify_all();
+    }
+
+private:
+    static constexpr size_t limit = 4;
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    std::deque<PreparedPage> queue_;
+    bool finished_ = false, stopped_ = false;
+};
+
 class Renderer {
 public:
     Renderer(const RunContext& ctx, int fd, const DocumentLayout& layout, const MonoFonts& fonts,
@@ -148,10 +210,14 @@ public:
 
 private:
     void measure(int& columns, int& rows);
-    void draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets);
+    // in the second thread
+    PreparedPage prepare(const PrintedPage& page, const Targets& targets);
     unsigned long glyph_of(unsigned style, char32_t ch);
-    void place_row(size_t row, const std::vector<Cell>& cells, const std::vector<unsigned>& styles);
-    void show_glyphs(cairo_t* cr);
+    void place_row(PreparedPage& out, size_t row, const std::vector<Cell>& cells,
+                   const std::vector<unsigned>& styles);
+    // in the thread that owns cairo
+    void draw(cairo_t* cr, const PreparedPage& page);
+    void draw_pages(cairo_t* cr, const Targets& targets);
     cairo_font_face_t* fallback_for(char32_t ch);
     void add_outline(cairo_surface_t* surface, const Targets& targets);
     // the spans at their offsets in the document, in order
@@ -173,13 +239,6 @@ private:
         std::unordered_map<char32_t, unsigned long> other;
     };
     std::array<GlyphCache, 4> glyph_cache_;
-    std::array<std::vector<cairo_glyph_t>, 4> page_glyphs_;
-    struct Missing {
-        unsigned style;
-        char32_t ch;
-        double x, y;
-    };
-    std::vector<Missing> missing_;
     std::unordered_map<char32_t, cairo_font_face_t*> fallbacks_;  // null: none has it
     ListingHighlighter highlighter_;
     int highlighted_file_ = -1;
@@ -242,7 +301,7 @@ unsigned long Renderer::glyph_of(unsigned style, char32_t ch) {
     return index;
 }
 
-void Renderer::place_row(size_t row, const std::vector<Cell>& cells,
+void Renderer::place_row(PreparedPage& out, size_t row, const std::vector<Cell>& cells,
                          const std::vector<unsigned>& styles) {
     const double y = g_.top(row) + g_.ascent;
     const size_t n = static_cast<size_t>(printed_width(cells));
@@ -250,25 +309,31 @@ void Renderer::place_row(size_t row, const std::vector<Cell>& cells,
         if (cells[c].ch == U' ') continue;
         unsigned style = styles[c] & 3;
         unsigned long glyph = glyph_of(style, cells[c].ch);
-        if (glyph == 0) missing_.push_back({style, cells[c].ch, g_.x(c), y});
-        else page_glyphs_[style].push_back(cairo_glyph_t{glyph, g_.x(c), y});
+        if (glyph == 0) out.missing.push_back({style, cells[c].ch, g_.x(c), y});
+        else out.glyphs[style].push_back(cairo_glyph_t{glyph, g_.x(c), y});
     }
 }
 
-// All glyphs of a style at once: cairo's cost is in the calls, not the glyphs.
-void Renderer::show_glyphs(cairo_t* cr) {
+void Renderer::draw(cairo_t* cr, const PreparedPage& page) {
+    std::string dest = "name='p" + std::to_string(page.number) + "'";
+    cairo_tag_begin(cr, CAIRO_TAG_DEST, dest.c_str());
+    cairo_tag_end(cr, CAIRO_TAG_DEST);
+    for (const std::string& link : page.links) {
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
+        cairo_tag_end(cr, CAIRO_TAG_LINK);
+    }
+    // All glyphs of a style at once: cairo's cost is in the calls, not the glyphs.
     for (unsigned style = 0; style < 4; ++style) {
-        std::vector<cairo_glyph_t>& glyphs = page_glyphs_[style];
+        const std::vector<cairo_glyph_t>& glyphs = page.glyphs[style];
         if (glyphs.empty()) continue;
         cairo_set_scaled_font(cr, scaled_[style]);
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        glyphs.clear();
     }
     // A character the font lacks comes from a font that has it, narrowed to
     // one column; set as text, it keeps its meaning for a reader that copies
     // or searches the text. Without such a font it prints as a box.
     std::string text;
-    for (const Missing& m : missing_) {
+    for (const Missing& m : page.missing) {
         text.clear();
         append_utf8(text, m.ch);
         cairo_move_to(cr, m.x, m.y);
@@ -286,7 +351,6 @@ void Renderer::show_glyphs(cairo_t* cr) {
         }
         cairo_show_text(cr, text.c_str());
     }
-    missing_.clear();
 }
 
 cairo_font_face_t* Renderer::fallback_for(char32_t ch) {
@@ -297,11 +361,10 @@ cairo_font_face_t* Renderer::fallback_for(char32_t ch) {
     return face;
 }
 
-void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& targets) {
+PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) {
+    PreparedPage out;
+    out.number = page.number;
     const PageMark& mark = ctx_.marks.pages[page.range.mark];
-    std::string dest = "name='p" + std::to_string(page.number) + "'";
-    cairo_tag_begin(cr, CAIRO_TAG_DEST, dest.c_str());
-    cairo_tag_end(cr, CAIRO_TAG_DEST);
 
     const bool listing = mark.part == PagePart::listing;
     if (listing && mark.file_index != highlighted_file_) {
@@ -341,17 +404,42 @@ void Renderer::draw_page(cairo_t* cr, const PrintedPage& page, const Targets& ta
             }
             int target = targets.span_page(s);
             if (first > last || target == 0) continue;
-            std::string link = "rect=[" + std::to_string(g_.x(first)) + " " +
-                               std::to_string(g_.top(r)) + " " +
-                               std::to_string(static_cast<double>(last - first + 1) * g_.advance) +
-                               " " + std::to_string(g_.line) + "] dest='p" +
-                               std::to_string(target) + "'";
-            cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
-            cairo_tag_end(cr, CAIRO_TAG_LINK);
+            out.links.push_back("rect=[" + std::to_string(g_.x(first)) + " " +
+                                std::to_string(g_.top(r)) + " " +
+                                std::to_string(static_cast<double>(last - first + 1) * g_.advance) +
+                                " " + std::to_string(g_.line) + "] dest='p" +
+                                std::to_string(target) + "'");
         }
-        place_row(r, cells, styles);
+        place_row(out, r, cells, styles);
     }
-    show_glyphs(cr);
+    return out;
+}
+
+void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
+    PageQueue queue;
+    std::exception_ptr failure;
+    std::thread preparer([&] {
+        try {
+            for (const PrintedPage& page : pages_)
+                if (!queue.push(prepare(page, targets))) break;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        queue.finish();
+    });
+    try {
+        PreparedPage page;
+        while (queue.pop(page)) {
+            draw(cr, page);
+            cairo_show_page(cr);
+        }
+    } catch (...) {
+        queue.stop();
+        preparer.join();
+        throw;
+    }
+    preparer.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
@@ -427,10 +515,7 @@ bool Renderer::run(int out_fd) {
     Targets targets(ctx_, pages_);
     // cairo writes the structure a link needs only inside a structure element
     cairo_tag_begin(cr, "Document", "");
-    for (const PrintedPage& page : pages_) {
-        draw_page(cr, page, targets);
-        cairo_show_page(cr);
-    }
+    draw_pages(cr, targets);
     cairo_tag_end(cr, "Document");
     add_outline(surface, targets);
     for (cairo_scaled_font_t* f : scaled_) cairo_scaled_font_destroy(f);
