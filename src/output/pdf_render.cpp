@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <map>
 #include <unordered_map>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "analysis/toc.h"
 #include "output/pdf_fonts.h"
 #include "output/pdf_highlight.h"
+#include "output/pdf_page_queue.h"
+#include "output/pdf_targets.h"
 #include "platform/file_io.h"
 #include "run/run_context.h"
 
@@ -64,67 +62,6 @@ int printed_width(const std::vector<Cell>& cells) {
     return static_cast<int>(n);
 }
 
-// A page that is printed: its range and its PDF page number.
-struct PrintedPage {
-    PageRange range;
-    int number = 0;
-};
-
-// Where the links and the outline point: PDF page numbers of modules and
-// definitions.
-class Targets {
-public:
-    Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages) {
-        for (const PrintedPage& p : pages) {
-            const PageMark& m = ctx.marks.pages[p.range.mark];
-            if (m.part != PagePart::listing) continue;
-            auto& list = listing_[m.file_index];
-            // the first page of a file holds its first line whatever was counted
-            list.push_back({list.empty() ? 0 : m.first_line, p.number});
-        }
-        for (const TocEntry& e : ctx.toc.entries) {
-            if (e.definition < 0) continue;
-            definitions_[e.definition] = &e;
-            auto found = first_of_function_.find(e.function_id);
-            if (found == first_of_function_.end() || found->second->definition > e.definition)
-                first_of_function_[e.function_id] = &e;
-        }
-    }
-    int module_page(int file) const {
-        auto it = listing_.find(file);
-        return it == listing_.end() || it->second.empty() ? 0 : it->second.front().second;
-    }
-    int definition_page(int definition) const {
-        auto it = definitions_.find(definition);
-        return it == definitions_.end() ? 0 : entry_page(*it->second);
-    }
-    int function_page(int id) const {
-        auto it = first_of_function_.find(id);
-        return it == first_of_function_.end() ? 0 : entry_page(*it->second);
-    }
-    int entry_page(const TocEntry& e) const {
-        auto it = listing_.find(e.file_index);
-        if (it == listing_.end()) return 0;
-        int page = 0;
-        for (const auto& [first_line, number] : it->second)
-            if (first_line <= e.line) page = number;
-        return page;
-    }
-    int span_page(const SpanMark& s) const {
-        switch (s.kind) {
-        case SpanKind::definition: return definition_page(s.target);
-        case SpanKind::function: return function_page(s.target);
-        case SpanKind::module: return module_page(s.target);
-        }
-        return 0;
-    }
-
-private:
-    std::map<int, std::vector<std::pair<int, int>>> listing_;  // file: (first line, page)
-    std::map<int, const TocEntry*> definitions_;
-    std::map<int, const TocEntry*> first_of_function_;
-};
-
 // Where cairo writes the PDF, in many small pieces: through a buffer. A
 // failed write is only kept in the writer's state: cairo 1.16 passes a write
 // error on to the surface's status only at times, and can crash finishing a
@@ -141,63 +78,6 @@ struct Geometry {
     double ascent = 7;
     double x(size_t column) const { return page_margin + static_cast<double>(column) * advance; }
     double top(size_t row) const { return page_margin + static_cast<double>(row) * line; }
-};
-
-// A character the font lacks, drawn apart from the glyphs.
-struct Missing {
-    unsigned style;
-    char32_t ch;
-    double x, y;
-};
-
-// What cairo is told to draw on a page, worked out beforehand.
-struct PreparedPage {
-    int number = 0;
-    std::array<std::vector<cairo_glyph_t>, 4> glyphs;  // by style
-    std::vector<Missing> missing;
-    std::vector<std::string> links;  // the attributes of cairo's link tags
-};
-
-// The pages prepared by a second thread, a few ahead of cairo: laying out,
-// highlighting and finding the glyphs then overlap cairo's own work.
-class PageQueue {
-public:
-    // False when the consumer has stopped taking pages.
-    bool push(PreparedPage&& page) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return queue_.size() < limit || stopped_; });
-        if (stopped_) return false;
-        queue_.push_back(std::move(page));
-        ready_.notify_one();
-        return true;
-    }
-    // False when no page is left.
-    bool pop(PreparedPage& page) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || finished_; });
-        if (queue_.empty()) return false;
-        page = std::move(queue_.front());
-        queue_.pop_front();
-        room_.notify_one();
-        return true;
-    }
-    void finish() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_ = true;
-        ready_.notify_all();
-    }
-    void stop() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopped_ = true;
-        room_.notify_all();
-    }
-
-private:
-    static constexpr size_t limit = 4;
-    std::mutex mutex_;
-    std::condition_variable ready_, room_;
-    std::deque<PreparedPage> queue_;
-    bool finished_ = false, stopped_ = false;
 };
 
 class Renderer {
