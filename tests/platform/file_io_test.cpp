@@ -232,6 +232,26 @@ TEST(FdWriter, WritesThroughSmallAndLargeBuffers) {
     close(fd);
 }
 
+TEST(FdWriter, ThePositionCountsWrittenAndBufferedBytes) {
+    char name[] = "/tmp/zebtest-writer-XXXXXX";
+    int fd = mkstemp(name);
+    unlink(name);
+    zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 4);
+    EXPECT_EQ(w.position(), 0u);
+    w.write("ab");  // buffered
+    EXPECT_EQ(w.position(), 2u);
+    w.write("cdefghij");  // past the buffer: written through
+    EXPECT_EQ(w.position(), 10u);
+    w.put('k');
+    w.repeat('.', 5);
+    w.write_int(-12);
+    EXPECT_EQ(w.position(), 19u);
+    w.flush();
+    EXPECT_EQ(w.position(), 19u);
+    EXPECT_EQ(lseek(fd, 0, SEEK_END), 19);
+    close(fd);
+}
+
 TEST(FdWriter, AFailedWriteThrowsForItsSink) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
