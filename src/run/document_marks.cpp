@@ -21,8 +21,6 @@ void mark_page(RunContext& ctx) {
     m.title_offset = m.offset + 1 + ctx.run.profile->title_mode.length;
     m.title_length = ctx.options.printer_codes ? static_cast<uint32_t>(ctx.run.page_title.size()) : 0;
     m.part = m.stream == DocStream::spool ? PagePart::listing : ctx.marks.part;
-    m.page_number = ctx.options.page_number;
-    m.section = ctx.options.use_sections ? ctx.options.section_number : 0;
     m.file_index = ctx.run.file_index;
     m.first_line = ctx.listing.file_line;
     ctx.marks.pages.push_back(m);

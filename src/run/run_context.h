@@ -229,8 +229,6 @@ struct PageMark {
     uint64_t title_offset = 0; // the title in the heading, printed bold
     uint32_t title_length = 0; // 0: no title shown (-c)
     PagePart part = PagePart::listing;
-    int page_number = 0;
-    int section = 0;
     int file_index = 0;  // listing pages: the file listed
     int first_line = 0;  // listing pages: the physical line being listed
 };
