@@ -295,6 +295,7 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
     if (ls.after_function) separate_function(ctx);
     if (run.line_count + 1 > run.page_limit) begin_page(ctx);
     ctx.reader->read_line(ctx, line, offset);
+    ls.printing_line = ls.file_line;
     ls.after_function = print_source_line(ctx, line, true);
     run.line_count += 1;
 }

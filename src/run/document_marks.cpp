@@ -22,7 +22,9 @@ void mark_page(RunContext& ctx) {
     m.title_length = ctx.options.printer_codes ? static_cast<uint32_t>(ctx.run.page_title.size()) : 0;
     m.part = m.stream == DocStream::spool ? PagePart::listing : ctx.marks.part;
     m.file_index = ctx.run.file_index;
-    m.first_line = ctx.listing.file_line;
+    // a page that starts inside a wrapped line holds the lines after it
+    const ListingState& ls = ctx.listing;
+    m.first_line = ls.printing_line == ls.file_line ? ls.file_line + 1 : ls.file_line;
     ctx.marks.pages.push_back(m);
 }
 

@@ -107,6 +107,7 @@ struct ListingState {
     int after_function = 0;
     int line_number = 1;
     int file_line = 0;  // the physical line of the file being listed, from 1
+    int printing_line = 0;  // the file_line whose printing has begun
     std::string expanded;  // reused buffer of expand_tabs
     // "[%4d]  " of the number number_text_of, kept to count on from
     char number_text[24] = {};
@@ -230,7 +231,7 @@ struct PageMark {
     uint32_t title_length = 0; // 0: no title shown (-c)
     PagePart part = PagePart::listing;
     int file_index = 0;  // listing pages: the file listed
-    int first_line = 0;  // listing pages: the physical line being listed
+    int first_line = 0;  // listing pages: the first line that starts on it
 };
 
 // A printed name that stands for something: a definition (target: its

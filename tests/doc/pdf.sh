@@ -116,6 +116,30 @@ if command -v fc-list > /dev/null && command -v pdffonts > /dev/null && [ -n "$(
         fail "東 is not set in a font that has it"
 fi
 
+# A header that is the last line of a page and wraps onto the next: its
+# links and its outline entry point at the page where it starts.
+mkdir "$WORK/wrap"
+awk 'BEGIN {
+    for (i = 0; i < 52; i++) printf "int f%d(void) { return %d; }\n", i, i
+    s = "int target_function(int a"
+    for (i = 0; i < 30; i++) s = s ", int b"
+    print s ")"
+    print "{\n    return a;\n}\nint after(int x)\n{\n    return target_function(x);\n}"
+}' > "$WORK/wrap/wrap.c"
+check_pdf wrap "$WORK/wrap" -w80 wrap.c
+[ "$(pdftotext -f 4 -l 4 "$WORK/wrap.pdf" - | grep -c 'int target_function(')" = 1 ] ||
+    fail "wrap: the header does not start at the foot of page 4"
+target=$("$PY" -c '
+import sys, pypdf
+r = pypdf.PdfReader(sys.argv[1])
+def walk(items):
+    for i in items:
+        if isinstance(i, list): yield from walk(i)
+        else: yield i
+print(" ".join(str(r.get_destination_page_number(i) + 1) for i in walk(r.outline) if i.title == "target_function"))
+' "$WORK/wrap.pdf")
+[ "$target" = 4 ] || fail "wrap: the outline points target_function at page $target, not 4"
+
 # The main benchmark set, when bench/corpus has prepared it.
 bench=${ZEB_BENCH_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb-bench}
 if [ -f "$bench/lists/main.list" ]; then
