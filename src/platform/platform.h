@@ -31,6 +31,8 @@ public:
     virtual void clear_screen(int stderr_fd) = 0;
     // The time of the run, 24 characters: "Tue Jan 01 00:00:00 1970".
     virtual std::string timestamp() = 0;
+    // False when the setting that pins the time of the run is malformed.
+    virtual bool time_setting_valid() = 0;
     // Routes the break signals to the break routine (message, spool removal,
     // exit) for the rest of the process; ignores SIGPIPE.
     virtual void attach_break() = 0;

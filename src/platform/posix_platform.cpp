@@ -128,17 +128,25 @@ void PosixPlatform::clear_screen(int stderr_fd) {
     if (::isatty(stderr_fd)) write_all(stderr_fd, "\x1b[2J", 4);
 }
 
+bool valid_source_date_epoch(const char* text) {
+    if (text == nullptr) return true;
+    constexpr long long last_second_of_9999 = 253402300799LL;
+    long long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > last_second_of_9999) return false;  // also stops an overflow
+    }
+    return true;
+}
+
 std::string format_timestamp(const char* source_date_epoch, long long now) {
     struct tm tm {};
     bool pinned = false;
-    if (source_date_epoch != nullptr && *source_date_epoch != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(source_date_epoch, &end, 10);
-        if (errno == 0 && *end == '\0' && v >= 0) {
-            time_t t = static_cast<time_t>(v);
-            pinned = ::gmtime_r(&t, &tm) != nullptr;
-        }
+    if (source_date_epoch != nullptr && *source_date_epoch != '\0' &&
+        valid_source_date_epoch(source_date_epoch)) {
+        time_t t = static_cast<time_t>(std::strtoll(source_date_epoch, nullptr, 10));
+        pinned = ::gmtime_r(&t, &tm) != nullptr;
     }
     if (!pinned) {
         time_t t = static_cast<time_t>(now);
@@ -156,6 +164,10 @@ std::string format_timestamp(const char* source_date_epoch, long long now) {
 
 std::string PosixPlatform::timestamp() {
     return format_timestamp(std::getenv("SOURCE_DATE_EPOCH"), static_cast<long long>(::time(nullptr)));
+}
+
+bool PosixPlatform::time_setting_valid() {
+    return valid_source_date_epoch(std::getenv("SOURCE_DATE_EPOCH"));
 }
 
 void PosixPlatform::attach_break() {

@@ -13,6 +13,7 @@ public:
     int read_key() override;
     void clear_screen(int stderr_fd) override;
     std::string timestamp() override;
+    bool time_setting_valid() override;
     void attach_break() override;
     int create_spool(std::string& name_template, int suffix_len) override;
     void remove_spool(const std::string& name) override;
@@ -25,6 +26,10 @@ public:
 // output gets a descriptor that refuses writes, so that its absence is still
 // reported as a write error.
 void reserve_standard_descriptors();
+
+// SOURCE_DATE_EPOCH as it may be given: unset, empty, or a decimal number of
+// seconds from 0 to 253402300799 (the end of the year 9999), no sign, no blanks.
+bool valid_source_date_epoch(const char* text);
 
 // The run's time: SOURCE_DATE_EPOCH in UTC when it holds a number of seconds,
 // else the local time now; in the fixed 24-character form.

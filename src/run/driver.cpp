@@ -36,6 +36,15 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.xref.module_uses.fill(nullptr);
     ctx.xref.module_used_by.fill(nullptr);
     ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
+}
+
+// The clock is read only once the time setting is known to be sound.
+void read_clock(RunContext& ctx) {
+    if (!ctx.platform.time_setting_valid()) {
+        report(ctx, format("%s: SOURCE_DATE_EPOCH is not a valid time\n",
+                           ctx.run.program_name.c_str()));
+        end_run(1);
+    }
     ctx.run.run_timestamp = ctx.platform.timestamp();
 }
 
@@ -103,11 +112,15 @@ void list_all_files(RunContext& ctx) {
 
 void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     start_run(ctx, args);
+    const std::vector<std::string> words(args.size() < 2 ? args.end() : args.begin() + 1,
+                                         args.end());
+    check_long_options(ctx, words);  // before any banner, screen clearing or spool
+    read_clock(ctx);
     if (args.size() < 2) show_usage(ctx);
     ctx.platform.clear_screen(ctx.stderr_fd);
     report(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                 "Version 3.4  May 1990\n\n");
-    handle_arguments(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    handle_arguments(ctx, words);
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     choose_mode(ctx);

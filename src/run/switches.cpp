@@ -3,6 +3,7 @@
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
+#include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 
@@ -45,13 +46,120 @@ int switch_value(RunContext& ctx, const std::vector<std::string>& words, size_t&
     return read_number(ctx, words[i], 0);
 }
 
+bool is_long_option(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+// The long options. What each one sets is done in take_long_option.
+enum class Takes { nothing, file, paper, help, version };
+
+struct LongOption {
+    const char* name;
+    Takes takes;
+    const char* help;  // its line in the --help block
+};
+
+const LongOption long_options[] = {
+    {"--modern", Takes::nothing, "read C as it is written today (definitions, calls, statics)"},
+    {"--verbose", Takes::nothing, "report more of what the run does"},
+    {"--json", Takes::file, "write the run's model as JSON to FILE"},
+    {"--dot", Takes::file, "write the procedure graph for Graphviz to FILE"},
+    {"--dot-modules", Takes::file, "write the module graph for Graphviz to FILE"},
+    {"--pdf", Takes::file, "write the document as PDF to FILE"},
+    {"--paper", Takes::paper, "the PDF's paper size"},
+    {"--no-highlight", Takes::nothing, "no highlighting in the PDF"},
+    {"--help", Takes::help, "show this screen and exit"},
+    {"--version", Takes::version, "show the version and exit"},
+};
+
+[[noreturn]] void fail_option(RunContext& ctx, const std::string& message) {
+    const char* name = ctx.run.program_name.c_str();
+    report(ctx, format("%s: %s\nTry '%s --help' for more information.\n", name, message.c_str(),
+                       name));
+    end_run(1);
+}
+
+std::string long_options_text() {
+    std::string s = "\n\nLong options (FILE may be \"-\", standard output):\n";
+    for (const LongOption& o : long_options) {
+        std::string shown = o.name;
+        if (o.takes == Takes::file) shown += "=FILE";
+        if (o.takes == Takes::paper) shown += "=a4|letter";
+        s += format("      %-20s%s\n", shown.c_str(), o.help);
+    }
+    s += format("      %-20s%s\n", "--", "every later word is a file name");
+    return s;
+}
+
+// --help and --version: the text on standard output, status 0.
+[[noreturn]] void print_and_end(RunContext& ctx, const std::string& text) {
+    if (!write_all(ctx.stdout_fd, text.data(), text.size())) throw WriteFailure{Sink::standard_output};
+    end_run(0);
+}
+
+void take_long_option(RunContext& ctx, const std::string& word) {
+    size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const LongOption* found = nullptr;
+    for (const LongOption& o : long_options)
+        if (name == o.name) found = &o;
+    if (found == nullptr) fail_option(ctx, "unrecognized option '" + word + "'");
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? word.substr(eq + 1) : std::string();
+    if (found->takes == Takes::file || found->takes == Takes::paper) {
+        if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
+    } else if (has_value) {
+        fail_option(ctx, "option '" + name + "' doesn't allow an argument");
+    }
+    ModeOptions& m = ctx.mode;
+    switch (found->takes) {
+    case Takes::help:
+        print_and_end(ctx, usage_text(ctx) + long_options_text());
+    case Takes::version:
+        print_and_end(ctx, format("%s 3.4.0\n", ctx.run.program_name.c_str()));
+    case Takes::paper:
+        if (value != "a4" && value != "letter") {
+            const char* prog = ctx.run.program_name.c_str();
+            report(ctx, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
+                               "'a4', 'letter'.\nTry '%s --help' for more information.\n",
+                               prog, value.c_str(), prog));
+            end_run(1);
+        }
+        m.paper = value;
+        return;
+    case Takes::file:
+        if (name == "--json") m.json_file = value;
+        else if (name == "--dot") m.dot_file = value;
+        else if (name == "--dot-modules") m.dot_modules_file = value;
+        else m.pdf_file = value;
+        return;
+    case Takes::nothing:
+        if (name == "--modern") m.modern = true;
+        else if (name == "--verbose") m.verbose = true;
+        else m.highlight = false;
+        return;
+    }
+}
+
 }  // namespace
+
+void check_long_options(RunContext& ctx, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "--") return;
+        if (is_long_option(word)) take_long_option(ctx, word);
+    }
+}
 
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
     ListingOptions& o = ctx.options;
+    bool names_only = false;  // after "--"
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word.empty() || word[0] != '-') {
+        if (!names_only && word == "--") {
+            names_only = true;
+            continue;
+        }
+        // the long options were taken by check_long_options
+        if (!names_only && is_long_option(word)) continue;
+        if (word.empty() || word[0] != '-' || (names_only && word.size() > 1)) {
             append_entry(ctx, FileEntry{false, word});
             continue;
         }
@@ -111,8 +219,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
     }
 }
 
-void show_usage(RunContext& ctx) {
-    ctx.platform.clear_screen(ctx.stderr_fd);
+std::string usage_text(RunContext& ctx) {
     std::string s;
     s += format("\nUsage: %s SWITCHES filename [...]", ctx.run.program_name.c_str());
     s += format("\n----------------------------- VERSION %d.%d SWITCHES ------------------------\n",
@@ -137,7 +244,12 @@ void show_usage(RunContext& ctx) {
                 400);
     s += "               Header Files contain the Strings to Print at the top of      \n";
     s += format("         every page of the listing, entire file can be up to %d bytes.", 500);
-    report(ctx, s);
+    return s;
+}
+
+void show_usage(RunContext& ctx) {
+    ctx.platform.clear_screen(ctx.stderr_fd);
+    report(ctx, usage_text(ctx));
     end_run(1);
 }
 
