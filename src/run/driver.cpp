@@ -82,7 +82,7 @@ void list_all_files(RunContext& ctx) {
         std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
-            report(ctx, "Accepting Input from STDIN, ^Z to END\n");
+            report(ctx, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
         } else {

@@ -251,7 +251,7 @@ TEST(DriverE2E, DashAsFourHundredthEntryIsAccepted) {
     o.stdin_is_null = false;
     RunResult r = run_zeb(names, o);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^Z to END\n"),
+    EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^D to END\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("too many files"), std::string::npos);
     // standard input is the 400th module and is listed
@@ -462,7 +462,7 @@ TEST(DriverE2E, OverlappingRunsInOneDirectoryBothComplete) {
     close(out2);
     close(err1[1]);
     close(err2[1]);
-    const std::string announce = "Accepting Input from STDIN, ^Z to END\n";
+    const std::string announce = "Accepting Input from STDIN, ^D to END\n";
     std::string e1, e2;
     EXPECT_TRUE(read_until(err1[0], e1, announce, 10000));
     EXPECT_TRUE(read_until(err2[0], e2, announce, 10000));
@@ -586,7 +586,7 @@ void check_signal_ends_run(int sig) {
     // Part of a line, and the input kept open: zeb waits in the listing pass.
     ASSERT_EQ(write(in_p[1], "int x;\n", 7), 7);
     std::string err;
-    const std::string announce = "Accepting Input from STDIN, ^Z to END\n";
+    const std::string announce = "Accepting Input from STDIN, ^D to END\n";
     bool waiting = read_until(err_p[0], err, announce, 10000);
     EXPECT_TRUE(waiting) << "standard error so far: " << err;
     std::vector<std::string> spools;
