@@ -35,6 +35,8 @@ void print_heading(RunContext& ctx) {
     }
     long w = o.printer_codes ? 3L * static_cast<long>(run.page_title.size()) : 0;
     long tabs = 6 - (w + 7) / 8;
+    // A long title on a numbered page would run into the timestamp.
+    if (tabs <= 0 && o.page_number > 0 && o.printer_codes) tabs = 1;
     out.repeat('\t', static_cast<int>(tabs));
     if (o.page_number > 0) {
         if (!o.printer_codes) {

@@ -256,8 +256,8 @@ TEST(DriverE2E, DashAsFourHundredthEntryIsAccepted) {
     EXPECT_EQ(r.err.find("too many files"), std::string::npos);
     // standard input is the 400th module and is listed
     EXPECT_NE(r.out.find("\n\tModule: Standard Input\t\t\n\n"), std::string::npos);
-    // a 14-character title gets no tabs before the time
-    EXPECT_NE(r.out.find("\nStandard Input" + kTs + "\tPage: 1\n\n\nx\n"), std::string::npos);
+    // a 14-character title gets one tab before the time, where the count gives none
+    EXPECT_NE(r.out.find("\nStandard Input\t" + kTs + "\tPage: 1\n\n\nx\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -484,7 +484,7 @@ TEST(DriverE2E, OverlappingRunsInOneDirectoryBothComplete) {
     const std::string want_out =
         kTocHead + kModA + mod_si + "\f" + kMimHead + kCol1 + kCol2 + kCol3 + kModA + mod_si +
         "\f" + kPcrHead + kCol4 + kModA + mod_si + "\f" + "\f" + heading_a(1) + "x\n" +
-        "\f\f\nStandard Input" + kTs + "\tPage: 2\n\n\n" + "y\n\f";
+        "\f\f\nStandard Input\t" + kTs + "\tPage: 2\n\n\n" + "y\n\f";
     EXPECT_EQ(e1, want_err);
     EXPECT_EQ(e2, want_err);
     EXPECT_EQ(read_file(outs.file("1")), want_out);
