@@ -195,7 +195,7 @@ void print_toc(RunContext& ctx) {
         if (is_module_heading(e)) {
             if (run.line_count + 5 > run.page_limit) begin_page(ctx);
             out.write(e.text);
-            run.line_count += 2;
+            run.line_count += 3;  // the empty line, the Module line, the empty line
             continue;
         }
         run.line_count += 1;

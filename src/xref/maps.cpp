@@ -89,7 +89,7 @@ void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
     for (const TocEntry& e : ctx.toc.entries) {
         if (e.function_id == 0) {
             run.out->write(e.text);
-            run.line_count += 2;
+            run.line_count += 3;  // the empty line, the Module line, the empty line
         } else {
             FunctionInfo* f = index.by_id(e.function_id);
             write_row_start(*run.out, function_name(e.function_id));
