@@ -91,6 +91,7 @@ void list_all_files(RunContext& ctx) {
             if (!file->is_open()) {
                 report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
                                    entry.name.c_str()));
+                run.input_failed = true;
                 continue;
             }
             report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,

@@ -93,6 +93,10 @@ struct RunState {
     std::string header_text;
     int header_line_count = 0;
 
+    // a named input could not be listed (or not to its end): the run still
+    // writes the whole document, then ends with status 1
+    bool input_failed = false;
+
     // spool file: none until open_spool
     std::optional<std::string> spool_name;
     std::unique_ptr<FdWriter> spool_out;

@@ -103,7 +103,7 @@ void remove_spool(RunContext& ctx) {
 
 void finish_run(RunContext& ctx) {
     remove_spool(ctx);
-    end_run(0);
+    end_run(ctx.run.input_failed ? 1 : 0);
 }
 
 void fail_out_of_memory(RunContext& ctx) {

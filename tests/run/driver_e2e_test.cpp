@@ -203,7 +203,7 @@ TEST(DriverE2E, FourHundredNamesAreAccepted) {
     for (const auto& n : names) want_err += "zeb: Can't open file \"" + n + "\"\n";
     // No table of contents entries: no sorting note, no table at all.
     want_err += "\n" + kLink;
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // none of them could be listed
     EXPECT_EQ(r.err, want_err);
     // Nothing listed: empty maps only, and the copy adds nothing (empty spool,
     // no final eject, empty reset string).
@@ -250,7 +250,7 @@ TEST(DriverE2E, DashAsFourHundredthEntryIsAccepted) {
     o.stdin_data = "x\n";
     o.stdin_is_null = false;
     RunResult r = run_zeb(names, o);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // the 399 names do not exist
     EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^D to END\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("too many files"), std::string::npos);
