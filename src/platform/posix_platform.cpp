@@ -27,16 +27,58 @@ volatile sig_atomic_t break_spool_fd = -1;
 struct termios break_tty_saved;
 volatile sig_atomic_t break_tty_fd = -1;
 
-extern "C" void on_break(int sig) {
-    static const char message[] = "Control-Break hit.  Program aborting ...\n";
+// The signals that are a break: the message, the spool removed, status
+// 128 + the signal.
+const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the process: the spool is removed
+// and the terminal restored, then the process ends by the same signal, so
+// that its parent sees how it ended.
+const int ending_signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// Only async-signal-safe calls from here to the end of the handlers.
+void restore_terminal() {
     if (break_tty_fd >= 0) ::tcsetattr(break_tty_fd, TCSANOW, &break_tty_saved);
-    ssize_t ignored = ::write(2, message, sizeof message - 1);
-    (void)ignored;
+}
+
+void remove_spool_file() {
     if (break_spool_set) {
         if (break_spool_fd >= 0) ::close(break_spool_fd);
         ::unlink(break_spool_path);
     }
+}
+
+extern "C" void on_break(int sig) {
+    static const char message[] = "Control-Break hit.  Program aborting ...\n";
+    restore_terminal();
+    ssize_t ignored = ::write(2, message, sizeof message - 1);
+    (void)ignored;
+    remove_spool_file();
     _exit(128 + sig);
+}
+
+extern "C" void on_ending_signal(int sig) {
+    restore_terminal();
+    remove_spool_file();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::raise(sig);  // pending until it is unblocked below
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + sig);  // not reached: the default action ends the process
+}
+
+// A signal ignored when the program started stays ignored, as nohup and
+// the background jobs of scripts expect.
+void take_over(int sig, void (*handler)(int)) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigfillset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
 }
 
 class SignalBlock {
@@ -44,9 +86,8 @@ public:
     SignalBlock() {
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
+        for (int sig : break_signals) sigaddset(&set, sig);
+        for (int sig : ending_signals) sigaddset(&set, sig);
         sigprocmask(SIG_BLOCK, &set, &old_);
     }
     ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -171,15 +212,14 @@ bool PosixPlatform::time_setting_valid() {
 }
 
 void PosixPlatform::attach_break() {
-    struct sigaction sa {};
-    sa.sa_handler = on_break;
-    sigfillset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
+    for (int sig : break_signals) take_over(sig, on_break);
+    for (int sig : ending_signals) take_over(sig, on_ending_signal);
+    // A closed pipe and a file-size limit show as failed writes, which the
+    // run reports with its own messages.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 int PosixPlatform::create_spool(std::string& name_template, int suffix_len) {
