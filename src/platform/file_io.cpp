@@ -51,14 +51,15 @@ void copy_in_kernel(int from, int to) {
 
 }  // namespace
 
-bool copy_all(int from, int to) {
+CopyResult copy_all(int from, int to) {
     copy_in_kernel(from, to);
     std::unique_ptr<char[]> block(new char[copy_block]);
     for (;;) {
         ssize_t n = ::read(from, block.get(), copy_block);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;  // a failed read stops the copy; nothing unread is written
-        if (!write_all(to, block.get(), static_cast<size_t>(n))) return false;
+        if (n < 0) return CopyResult::read_failed;
+        if (n == 0) return CopyResult::done;
+        if (!write_all(to, block.get(), static_cast<size_t>(n))) return CopyResult::write_failed;
     }
 }
 
@@ -155,7 +156,7 @@ LineReader::LineReader(int fd, size_t buffer_size)
 void LineReader::restart(int fd) {
     fd_ = fd;
     pos_ = end_ = 0;
-    done_ = buffer_holds_nul_ = piece_may_hold_nul_ = false;
+    done_ = read_failed_ = buffer_holds_nul_ = piece_may_hold_nul_ = false;
 }
 
 bool LineReader::fill() {
@@ -164,7 +165,8 @@ bool LineReader::fill() {
         ssize_t n = ::read(fd_, buffer_.get(), capacity_);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            done_ = true;  // a read error ends the input like end of file
+            done_ = true;  // no more is read after an error either
+            read_failed_ = n < 0;
             return false;
         }
         pos_ = 0;

@@ -76,9 +76,10 @@ private:
     size_t used_ = 0;
 };
 
-// Copies what is left of `from` to `to`. A failed read ends the copy like end
-// of input; false only when a write fails.
-bool copy_all(int from, int to);
+// Copies what is left of `from` to `to`; a failed read or write stops the
+// copy, and nothing that was not read is written.
+enum class CopyResult { done, read_failed, write_failed };
+CopyResult copy_all(int from, int to);
 
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
@@ -105,8 +106,10 @@ private:
 class LineReader {
 public:
     LineReader(int fd, size_t buffer_size);
-    // False at end of input or on a read error.
+    // False at end of input or on a read error; read_failed() tells which.
     bool read_piece(std::string& piece, size_t max);
+    // True once a read has failed: the input ended there, short of its end.
+    bool read_failed() const { return read_failed_; }
     // The same piece without a copy where it can be: in the buffer when it
     // lies there whole, else in a copy of the reader's. Either way
     // line_slack (16) readable bytes follow it. Valid until the next call.
@@ -127,6 +130,7 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     bool done_ = false;
+    bool read_failed_ = false;
     bool buffer_holds_nul_ = false;
     // where the newlines of the buffer are, found once a load
     std::unique_ptr<uint64_t[]> newlines_;

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cxxabi.h>
+#include <exception>
+#include <new>
+#include <typeinfo>
 #include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
@@ -81,6 +85,19 @@ void take_over(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 
+const char memory_message[] = "\nMemory Allocation Error\n";
+
+[[noreturn]] void on_terminate() {
+    const std::type_info* what = abi::__cxa_current_exception_type();
+    // No exception at all: the one being thrown could not be allocated.
+    if (what != nullptr && *what != typeid(std::bad_alloc)) std::abort();
+    restore_terminal();
+    ssize_t ignored = ::write(2, memory_message, sizeof memory_message - 1);
+    (void)ignored;
+    remove_spool_file();
+    _exit(1);
+}
+
 class SignalBlock {
 public:
     SignalBlock() {
@@ -97,6 +114,8 @@ private:
 };
 
 }  // namespace
+
+void install_memory_failure_exit() { std::set_terminate(on_terminate); }
 
 void reserve_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -31,6 +31,12 @@ void reserve_standard_descriptors();
 // seconds from 0 to 253402300799 (the end of the year 9999), no sign, no blanks.
 bool valid_source_date_epoch(const char* text);
 
+// From here on, a std::terminate for want of memory (a bad_alloc nobody
+// catches, or an exception that could not even be allocated) reports
+// "\nMemory Allocation Error\n", removes the spool and exits with status 1.
+// Any other std::terminate still aborts.
+void install_memory_failure_exit();
+
 // The run's time: SOURCE_DATE_EPOCH in UTC when it holds a number of seconds,
 // else the local time now; in the fixed 24-character form.
 std::string format_timestamp(const char* source_date_epoch, long long now);

@@ -103,6 +103,12 @@ void list_all_files(RunContext& ctx) {
         run.in = reader;
         list_file(ctx);
         run.in = nullptr;
+        if (reader->read_failed()) {
+            // The listing ended where the read failed; the next file follows.
+            report(ctx, format("%s: read error on file \"%s\"\n", run.program_name.c_str(),
+                               display_name(entry).c_str()));
+            run.input_failed = true;
+        }
         if (file) {
             file.reset();
             report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",

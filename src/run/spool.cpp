@@ -87,7 +87,15 @@ void copy_spool_to_output(RunContext& ctx) {
     }
     emit_reset(ctx);
     ctx.run.out->flush();
-    if (!copy_all(spool.fd(), ctx.stdout_fd)) throw WriteFailure{Sink::standard_output};
+    switch (copy_all(spool.fd(), ctx.stdout_fd)) {
+    case CopyResult::done:
+        return;
+    case CopyResult::write_failed:
+        throw WriteFailure{Sink::standard_output};
+    case CopyResult::read_failed:
+        report(ctx, format("%s: Can't read temp file!\n", ctx.run.program_name.c_str()));
+        end_run(1);  // the spool is removed on the way out
+    }
 }
 
 void remove_spool(RunContext& ctx) {

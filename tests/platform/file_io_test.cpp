@@ -169,7 +169,7 @@ TEST(CopyAll, CopiesTheRestOfTheSourceToAnyKindOfDestination) {
             dest.fd = open(dest.name, O_WRONLY | O_APPEND);  // no kernel copy to these
         }
         ASSERT_EQ(lseek(source.fd, 1000, SEEK_SET), 1000);
-        EXPECT_TRUE(zeb::copy_all(source.fd, dest.fd));
+        EXPECT_EQ(zeb::copy_all(source.fd, dest.fd), zeb::CopyResult::done);
         int rd = open(dest.name, O_RDONLY);
         std::swap(rd, dest.fd);
         EXPECT_EQ(dest.text(), data.substr(1000)) << (append ? "append" : "plain");
@@ -183,18 +183,18 @@ TEST(CopyAll, CopiesTheRestOfTheSourceToAnyKindOfDestination) {
     ASSERT_EQ(write(fds[1], data.data(), 4096), 4096);
     close(fds[1]);
     TempFile dest;
-    EXPECT_TRUE(zeb::copy_all(fds[0], dest.fd));
+    EXPECT_EQ(zeb::copy_all(fds[0], dest.fd), zeb::CopyResult::done);
     close(fds[0]);
     EXPECT_EQ(dest.text(), data.substr(0, 4096));
 }
 
-TEST(CopyAll, AFailedWriteIsReportedAndAFailedReadIsNot) {
+TEST(CopyAll, TellsAFailedWriteFromAFailedRead) {
     TempFile source;
     ASSERT_EQ(write(source.fd, "abc", 3), 3);
     ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    EXPECT_FALSE(zeb::copy_all(source.fd, full));
+    EXPECT_EQ(zeb::copy_all(source.fd, full), zeb::CopyResult::write_failed);
     close(full);
 
     int fds[2];
@@ -202,14 +202,14 @@ TEST(CopyAll, AFailedWriteIsReportedAndAFailedReadIsNot) {
     close(fds[0]);  // nobody reads: the write fails (SIGPIPE is ignored here)
     auto old = signal(SIGPIPE, SIG_IGN);
     ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
-    EXPECT_FALSE(zeb::copy_all(source.fd, fds[1]));
+    EXPECT_EQ(zeb::copy_all(source.fd, fds[1]), zeb::CopyResult::write_failed);
     signal(SIGPIPE, old);
     close(fds[1]);
 
-    // a source that cannot be read ends the copy as if it were empty
+    // a source that cannot be read stops the copy, and says so
     TempFile dest;
     int write_only = open(dest.name, O_WRONLY);
-    EXPECT_TRUE(zeb::copy_all(write_only, dest.fd));
+    EXPECT_EQ(zeb::copy_all(write_only, dest.fd), zeb::CopyResult::read_failed);
     close(write_only);
     EXPECT_EQ(dest.text(), "");
 }
