@@ -59,6 +59,29 @@ TEST(LineReader, SplitsAtNewlinesAndAtTheLimit) {
     EXPECT_EQ(pieces(std::string("a\0b\n", 4), 5), (V{std::string("a\0b\n", 4)}));
 }
 
+TEST(LineReader, TellsAReadErrorFromTheEnd) {
+    int fd = pipe_holding("ab\ncd");
+    zeb::LineReader at_end(fd, 64);
+    std::string piece;
+    EXPECT_TRUE(at_end.read_piece(piece, 10));
+    EXPECT_TRUE(at_end.read_piece(piece, 10));
+    EXPECT_FALSE(at_end.read_piece(piece, 10));
+    EXPECT_FALSE(at_end.read_failed());
+    close(fd);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zeb::LineReader failing(fds[1], 64);  // reading the write end fails
+    EXPECT_FALSE(failing.read_piece(piece, 10));
+    EXPECT_TRUE(failing.read_failed());
+    failing.restart(fds[0]);  // a fresh descriptor starts clean
+    EXPECT_FALSE(failing.read_failed());
+    close(fds[1]);
+    EXPECT_FALSE(failing.read_piece(piece, 10));
+    EXPECT_FALSE(failing.read_failed());
+    close(fds[0]);
+}
+
 TEST(LineReader, LongLinesWithALargeBuffer) {
     std::string line(300, 'x');
     auto got = pieces(line + "\n", 255, 32767);
