@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -638,7 +639,23 @@ TEST(DriverE2E, TerminateRemovesSpool) { check_signal_ends_run(SIGTERM); }
 TEST(DriverE2E, HangupRemovesSpool) { check_signal_ends_run(SIGHUP); }
 TEST(DriverE2E, QuitIsABreakToo) { check_signal_ends_run(SIGQUIT); }
 
+// No core files from the children started in its scope (SIGXCPU and
+// SIGQUIT dump core by default), so that nothing but the spool could be left.
+class NoCoreFiles {
+public:
+    NoCoreFiles() {
+        getrlimit(RLIMIT_CORE, &old_);
+        struct rlimit none = {0, old_.rlim_max};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+    ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &old_); }
+
+private:
+    struct rlimit old_;
+};
+
 TEST(DriverE2E, SignalsThatEndTheProcessRemoveTheSpoolAndEndItBySignal) {
+    NoCoreFiles no_cores;
     for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
         SCOPED_TRACE(strsignal(sig));
         SignalEnd r = signal_run_waiting_for_input(sig);
@@ -946,6 +963,7 @@ TEST_F(SmallDisk, TerminalGoneBeforeAnyKeyEndsTheRun) {
 TEST_F(SmallDisk, EverySignalThatEndsTheRunAtTheQuestionRestoresTheTerminal) {
     const std::string listing = listing_of_big(kPages);
     const std::string broke = "Control-Break hit.  Program aborting ...\n";
+    NoCoreFiles no_cores;
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU}) {
         SCOPED_TRACE(strsignal(sig));
         Outcome r = run("", true, false, sig);
