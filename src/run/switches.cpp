@@ -46,28 +46,42 @@ int switch_value(RunContext& ctx, const std::vector<std::string>& words, size_t&
     return read_number(ctx, words[i], 0);
 }
 
-bool is_long_option(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+bool is_long_option(const std::string& word) {
+    return word.size() > 2 && word.compare(0, 2, "--") == 0;
+}
 
-// The long options. What each one sets is done in take_long_option.
+// The long options: what each takes, what it sets, and its line in --help.
 enum class Takes { nothing, file, paper, help, version };
+
+using Apply = void (*)(ModeOptions& m, const std::string& value);
 
 struct LongOption {
     const char* name;
     Takes takes;
-    const char* help;  // its line in the --help block
+    Apply apply;  // none for --help and --version
+    const char* help;
 };
 
 const LongOption long_options[] = {
-    {"--modern", Takes::nothing, "read C as it is written today (definitions, calls, statics)"},
-    {"--verbose", Takes::nothing, "report more of what the run does"},
-    {"--json", Takes::file, "write the run's model as JSON to FILE"},
-    {"--dot", Takes::file, "write the procedure graph for Graphviz to FILE"},
-    {"--dot-modules", Takes::file, "write the module graph for Graphviz to FILE"},
-    {"--pdf", Takes::file, "write the document as PDF to FILE"},
-    {"--paper", Takes::paper, "the PDF's paper size"},
-    {"--no-highlight", Takes::nothing, "no highlighting in the PDF"},
-    {"--help", Takes::help, "show this screen and exit"},
-    {"--version", Takes::version, "show the version and exit"},
+    {"--modern", Takes::nothing, [](ModeOptions& m, const std::string&) { m.modern = true; },
+     "read C as it is written today (definitions, calls, statics)"},
+    {"--verbose", Takes::nothing, [](ModeOptions& m, const std::string&) { m.verbose = true; },
+     "report more of what the run does"},
+    {"--json", Takes::file, [](ModeOptions& m, const std::string& v) { m.json_file = v; },
+     "write the run's model as JSON to FILE"},
+    {"--dot", Takes::file, [](ModeOptions& m, const std::string& v) { m.dot_file = v; },
+     "write the procedure graph for Graphviz to FILE"},
+    {"--dot-modules", Takes::file,
+     [](ModeOptions& m, const std::string& v) { m.dot_modules_file = v; },
+     "write the module graph for Graphviz to FILE"},
+    {"--pdf", Takes::file, [](ModeOptions& m, const std::string& v) { m.pdf_file = v; },
+     "write the document as PDF to FILE"},
+    {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
+     "the PDF's paper size"},
+    {"--no-highlight", Takes::nothing,
+     [](ModeOptions& m, const std::string&) { m.highlight = false; }, "no highlighting in the PDF"},
+    {"--help", Takes::help, nullptr, "show this screen and exit"},
+    {"--version", Takes::version, nullptr, "show the version and exit"},
 };
 
 [[noreturn]] void fail_option(RunContext& ctx, const std::string& message) {
@@ -109,7 +123,6 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     } else if (has_value) {
         fail_option(ctx, "option '" + name + "' doesn't allow an argument");
     }
-    ModeOptions& m = ctx.mode;
     switch (found->takes) {
     case Takes::help:
         print_and_end(ctx, usage_text(ctx) + long_options_text());
@@ -123,20 +136,12 @@ void take_long_option(RunContext& ctx, const std::string& word) {
                                prog, value.c_str(), prog));
             end_run(1);
         }
-        m.paper = value;
-        return;
+        break;
     case Takes::file:
-        if (name == "--json") m.json_file = value;
-        else if (name == "--dot") m.dot_file = value;
-        else if (name == "--dot-modules") m.dot_modules_file = value;
-        else m.pdf_file = value;
-        return;
     case Takes::nothing:
-        if (name == "--modern") m.modern = true;
-        else if (name == "--verbose") m.verbose = true;
-        else m.highlight = false;
-        return;
+        break;
     }
+    found->apply(ctx.mode, value);
 }
 
 }  // namespace
