@@ -144,6 +144,14 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
+int open_for_writing(const std::string& name) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 void close_fd(int fd) {
     if (fd >= 0) ::close(fd);
 }

@@ -82,6 +82,8 @@ bool copy_all(int from, int to);
 
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
+// Creates or empties a file for writing; -1 when that is refused.
+int open_for_writing(const std::string& name);
 void close_fd(int fd);
 
 // A file open for reading, closed however the scope is left.

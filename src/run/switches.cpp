@@ -1,5 +1,8 @@
 #include "run/switches.h"
 
+#include <string_view>
+#include <utility>
+
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
@@ -45,6 +48,23 @@ int switch_value(RunContext& ctx, const std::vector<std::string>& words, size_t&
     return read_number(ctx, words[i], 0);
 }
 
+// --json=FILE, --dot=FILE, --dot-modules=FILE; false for any other word.
+bool take_output_option(RunContext& ctx, const std::string& word) {
+    const std::pair<const char*, std::optional<std::string>*> options[] = {
+        {"--json=", &ctx.mode.json_file},
+        {"--dot=", &ctx.mode.dot_file},
+        {"--dot-modules=", &ctx.mode.dot_modules_file},
+    };
+    for (const auto& [prefix, field] : options) {
+        std::string_view p(prefix);
+        if (word.size() > p.size() && word.compare(0, p.size(), p) == 0) {
+            *field = word.substr(p.size());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
@@ -59,6 +79,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
             append_entry(ctx, FileEntry{true, std::string()});
             continue;
         }
+        if (take_output_option(ctx, word)) continue;
         char letter = word[1];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         switch (letter) {
