@@ -11,6 +11,7 @@ include(GNUInstallDirs)
 install(TARGETS zeb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/doc/zeb2pdf DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${CMAKE_SOURCE_DIR}/examples/main.c
           ${CMAKE_SOURCE_DIR}/examples/words.c
