@@ -1,7 +1,9 @@
 #include "output/dot_output.h"
 
 #include <cstdint>
-#include <unordered_set>
+#include <bit>
+#include <charconv>
+#include <vector>
 
 #include "output/run_model.h"
 #include "output/utf8_text.h"
@@ -10,10 +12,24 @@
 
 namespace zeb {
 
-void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch) {
-    out.put('"');
-    for (char c : as_utf8(text, scratch)) {
-        switch (c) {
+namespace {
+
+void write_number(FdWriter& out, long value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.write(digits, static_cast<size_t>(end - digits));
+}
+
+// The inside of a DOT string, without its quotes.
+void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
+    std::string_view utf8 = as_utf8(text, scratch);
+    auto is_special = [](char c) { return c == '"' || c == '\\' || c == '\n' || c == '\0'; };
+    for (;;) {
+        size_t special = 0;
+        while (special < utf8.size() && !is_special(utf8[special])) ++special;
+        out.write(utf8.substr(0, special));
+        if (special == utf8.size()) return;
+        switch (utf8[special]) {
         case '"':
             out.write("\\\"");
             break;
@@ -23,34 +39,59 @@ void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch
         case '\n':
             out.write("\\n");
             break;
-        case '\0':
+        default:  // the zero byte
             out.write("\xEF\xBF\xBD");
-            break;
-        default:
-            out.put(c);
         }
+        utf8.remove_prefix(special + 1);
     }
-    out.put('"');
 }
 
-namespace {
+// A set of (caller, callee) pairs in a table of a power-of-two size, at most
+// half full, made once for all the calls.
+class PairSet {
+public:
+    explicit PairSet(size_t most) : slots_(std::bit_ceil(2 * most + 2), empty) {}
+    // False when the pair was in the set already.
+    bool insert(uint32_t from, uint32_t to) {
+        uint64_t pair = static_cast<uint64_t>(from) << 32 | to;
+        size_t mask = slots_.size() - 1;
+        for (size_t i = (pair * 0x9e3779b97f4a7c15ull) >> 20 & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == pair) return false;
+            if (slots_[i] == empty) {
+                slots_[i] = pair;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr uint64_t empty = ~0ull;
+    std::vector<uint64_t> slots_;
+};
 
 void write_definition(FdWriter& out, const OutputModel& model, size_t d,
                       const std::string& file_name, std::string& scratch) {
     const TocEntry& e = *model.definitions[d];
     out.write("    d");
-    out.write_int(static_cast<long>(d));
+    write_number(out, static_cast<long>(d));
     out.write(" [label=");
     write_dot_string(out, model.names[d], scratch);
     if (model.is_static[d]) out.write(", shape=box, style=dashed");
-    std::string where = (model.is_static[d] ? "static, " : "") + file_name + ":" +
-                        std::to_string(e.line);
-    out.write(", tooltip=");
-    write_dot_string(out, where, scratch);
-    out.write("];\n");
+    out.write(", tooltip=\"");
+    if (model.is_static[d]) out.write("static, ");
+    write_dot_chars(out, file_name, scratch);
+    out.put(':');
+    write_number(out, e.line);
+    out.write("\"];\n");
 }
 
 }  // namespace
+
+void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch) {
+    out.put('"');
+    write_dot_chars(out, text, scratch);
+    out.put('"');
+}
 
 void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) {
     std::string scratch;
@@ -65,7 +106,7 @@ void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) 
     for (int f = 0; f < file_count; ++f) {
         const std::string& name = display_name(ctx.files.entries[static_cast<size_t>(f)]);
         out.write("  subgraph cluster_");
-        out.write_int(f);
+        write_number(out, f);
         out.write(" {\n    label=");
         write_dot_string(out, name, scratch);
         out.write(";\n");
@@ -73,18 +114,16 @@ void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) 
         out.write("  }\n");
     }
     // Each pair once, in the order its first call was recorded.
-    std::unordered_set<uint64_t> drawn;
-    drawn.reserve(ctx.scan.call_refs.size());
     const auto& refs = ctx.scan.call_refs;
+    PairSet drawn(refs.size());
     for (size_t i = 0; i < refs.size(); ++i) {
         int from = refs[i].caller_definition, to = model.callee[i];
         if (from < 0 || to < 0) continue;
-        uint64_t pair = static_cast<uint64_t>(from) << 32 | static_cast<uint32_t>(to);
-        if (!drawn.insert(pair).second) continue;
+        if (!drawn.insert(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
         out.write("  d");
-        out.write_int(from);
+        write_number(out, from);
         out.write(" -> d");
-        out.write_int(to);
+        write_number(out, to);
         out.write(";\n");
     }
     out.write("}\n");
@@ -96,7 +135,7 @@ void write_module_graph(RunContext& ctx, FdWriter& out) {
     const int file_count = ctx.files.file_count();
     for (int m = 0; m < file_count; ++m) {
         out.write("  m");
-        out.write_int(m);
+        write_number(out, m);
         out.write(" [label=");
         write_dot_string(out, display_name(ctx.files.entries[static_cast<size_t>(m)]), scratch);
         out.write("];\n");
@@ -104,9 +143,9 @@ void write_module_graph(RunContext& ctx, FdWriter& out) {
     for (int m = 0; m < file_count; ++m) {
         for (const XrefNode* n = ctx.xref.module_uses[static_cast<size_t>(m)]; n; n = n->next) {
             out.write("  m");
-            out.write_int(m);
+            write_number(out, m);
             out.write(" -> m");
-            out.write_int(n->value);
+            write_number(out, n->value);
             out.write(";\n");
         }
     }

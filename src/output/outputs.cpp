@@ -42,12 +42,11 @@ void open_output(RunContext& ctx, OutputFile& file, const char* kind,
 bool finish(OutputFile& file) {
     if (!file.writer) return true;
     std::unique_ptr<FdWriter> writer = std::move(file.writer);
-    if (file.to_standard_output) {
-        writer->flush();
-    } else {
-        writer->close();
-    }
-    return !writer->failed();
+    writer->flush();
+    if (file.to_standard_output) return !writer->failed();
+    bool ended = writer->failed() || end_file_here(writer->fd());
+    writer->close();
+    return ended && !writer->failed();
 }
 
 void write_output(RunContext& ctx, OutputFile& file, auto write) {

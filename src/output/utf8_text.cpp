@@ -2,6 +2,9 @@
 
 #include <rapidjson/encodings.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace zeb {
 
 namespace {
@@ -22,10 +25,19 @@ private:
     const char* end_;
 };
 
+// Eight bytes at a time: nearly every text the outputs write is ASCII.
 bool is_ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    constexpr uint64_t high_bits = 0x8080808080808080ull;
+    const char* p = text.data();
+    size_t n = text.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        any |= x;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & high_bits) == 0;
 }
 
 // The length of the well-formed sequence at `from`, or 0 when none begins there.

@@ -56,14 +56,14 @@ def main():
     for d in definitions:
         check_index(d["file"], len(files), "definition file")
     pairs = set()
-    for c in calls:
-        check_index(c["file"], len(files), "call file")
-        if c["caller"] is not None:
-            check_index(c["caller"], len(definitions), "caller")
-        if isinstance(c["callee"], int):
-            check_index(c["callee"], len(definitions), "callee")
-            if c["caller"] is not None:
-                pairs.add((c["caller"], c["callee"]))
+    for caller, callee, file, _line in calls:
+        check_index(file, len(files), "call file")
+        if caller is not None:
+            check_index(caller, len(definitions), "caller")
+        if isinstance(callee, int):
+            check_index(callee, len(definitions), "callee")
+            if caller is not None:
+                pairs.add((caller, callee))
     if len(modules) != len(files):
         fail(f"{len(modules)} module entries for {len(files)} files")
     uses = 0

@@ -102,8 +102,13 @@ fi
 # The benchmark's main set, when it is there.
 cache=${ZEB_BENCH_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb-bench}
 if [ -s "$cache/lists/main.list" ] && [ -d "$cache/work" ]; then
+    # A copy of its own: other runs use the cache at the same time.
+    mkdir -p "$WORK/main"
     # shellcheck disable=SC2046  # relative kernel paths, split on purpose
-    check_run main-set "$cache/work" $(cat "$cache/lists/main.list")
+    (cd "$cache/work" && cp --parents $(cat "$cache/lists/main.list") "$WORK/main/") ||
+        fail "could not copy the main set"
+    # shellcheck disable=SC2046
+    check_run main-set "$WORK/main" $(cat "$cache/lists/main.list")
 else
     echo "note: no main set in $cache (bench/corpus fetches it); its run is left out"
 fi
