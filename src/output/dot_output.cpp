@@ -20,30 +20,36 @@ void write_number(FdWriter& out, long value) {
     out.write(digits, static_cast<size_t>(end - digits));
 }
 
-// The inside of a DOT string, without its quotes.
-void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
+// The inside of a DOT string, without its quotes, handed piece by piece to
+// `put`.
+template <class Put>
+void dot_chars(std::string_view text, std::string& scratch, Put put) {
     std::string_view utf8 = as_utf8(text, scratch);
     auto is_special = [](char c) { return c == '"' || c == '\\' || c == '\n' || c == '\0'; };
     for (;;) {
         size_t special = 0;
         while (special < utf8.size() && !is_special(utf8[special])) ++special;
-        out.write(utf8.substr(0, special));
+        put(utf8.substr(0, special));
         if (special == utf8.size()) return;
         switch (utf8[special]) {
         case '"':
-            out.write("\\\"");
+            put("\\\"");
             break;
         case '\\':
-            out.write("\\\\");
+            put("\\\\");
             break;
         case '\n':
-            out.write("\\n");
+            put("\\n");
             break;
         default:  // the zero byte
-            out.write("\xEF\xBF\xBD");
+            put("\xEF\xBF\xBD");
         }
         utf8.remove_prefix(special + 1);
     }
+}
+
+void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
+    dot_chars(text, scratch, [&](std::string_view piece) { out.write(piece); });
 }
 
 // A set of (caller, callee) pairs in a table of a power-of-two size, at most
@@ -69,8 +75,9 @@ private:
     std::vector<uint64_t> slots_;
 };
 
+// `file_name` is given as it stands inside a DOT string.
 void write_definition(FdWriter& out, const OutputModel& model, size_t d,
-                      const std::string& file_name, std::string& scratch) {
+                      std::string_view file_name, std::string& scratch) {
     const TocEntry& e = *model.definitions[d];
     out.write("    d");
     write_number(out, static_cast<long>(d));
@@ -79,7 +86,7 @@ void write_definition(FdWriter& out, const OutputModel& model, size_t d,
     if (model.is_static[d]) out.write(", shape=box, style=dashed");
     out.write(", tooltip=\"");
     if (model.is_static[d]) out.write("static, ");
-    write_dot_chars(out, file_name, scratch);
+    out.write(file_name);
     out.put(':');
     write_number(out, e.line);
     out.write("\"];\n");
@@ -103,13 +110,16 @@ void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) 
         int f = model.definitions[d]->file_index;
         if (f >= 0 && f < file_count) of_file[static_cast<size_t>(f)].push_back(d);
     }
+    std::string name;
     for (int f = 0; f < file_count; ++f) {
-        const std::string& name = display_name(ctx.files.entries[static_cast<size_t>(f)]);
+        name.clear();
+        dot_chars(display_name(ctx.files.entries[static_cast<size_t>(f)]), scratch,
+                  [&](std::string_view piece) { name += piece; });
         out.write("  subgraph cluster_");
         write_number(out, f);
-        out.write(" {\n    label=");
-        write_dot_string(out, name, scratch);
-        out.write(";\n");
+        out.write(" {\n    label=\"");
+        out.write(name);
+        out.write("\";\n");
         for (size_t d : of_file[static_cast<size_t>(f)]) write_definition(out, model, d, name, scratch);
         out.write("  }\n");
     }

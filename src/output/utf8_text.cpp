@@ -2,9 +2,6 @@
 
 #include <rapidjson/encodings.h>
 
-#include <cstdint>
-#include <cstring>
-
 namespace zeb {
 
 namespace {
@@ -24,21 +21,6 @@ private:
     const char* p_;
     const char* end_;
 };
-
-// Eight bytes at a time: nearly every text the outputs write is ASCII.
-bool is_ascii(std::string_view text) {
-    constexpr uint64_t high_bits = 0x8080808080808080ull;
-    const char* p = text.data();
-    size_t n = text.size();
-    uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t x;
-        std::memcpy(&x, p, 8);
-        any |= x;
-    }
-    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
-    return (any & high_bits) == 0;
-}
 
 // The length of the well-formed sequence at `from`, or 0 when none begins there.
 size_t sequence_at(const char* from, const char* end) {
@@ -62,7 +44,7 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-std::string_view as_utf8(std::string_view text, std::string& scratch) {
+std::string_view spelled_as_utf8(std::string_view text, std::string& scratch) {
     if (is_valid_utf8(text)) return text;
     static constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
     scratch.clear();
