@@ -54,6 +54,8 @@ TEST_P(OutputCase, WritesTheExpectedFiles) {
     std::vector<std::string> want_tree = tree(tmp.path());
     for (const std::string& name : tree(dir / "expected")) want_tree.push_back(name);
     std::sort(want_tree.begin(), want_tree.end());
+    // an expected file may be one the case begins with
+    want_tree.erase(std::unique(want_tree.begin(), want_tree.end()), want_tree.end());
 
     RunOptions opts;
     opts.cwd = tmp.path();
