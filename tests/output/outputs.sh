@@ -93,11 +93,16 @@ echo "ok: odd names spelled as the schema says"
 
 # The other mode, where this build has it.
 if (cd "$EX" && "$ZEB" --modern -t main.c < /dev/null > /dev/null 2>&1); then
+    modes="default modern"
     check_run examples-modern "$EX" --modern -hheader.txt -@files.lst
-    grep -q '"mode": "modern"' "$OUT/examples-modern.json" || fail "--modern: the JSON says another mode"
+    grep -q '"mode":"modern"' "$OUT/examples-modern.json" || fail "--modern: the JSON says another mode"
+    check_run odd-names-modern "$ODD" --modern "with blank.c" 'say "hi".c' 'back\slash.c' \
+        "new${nl}line.c" "$latin1" shared.c
 else
+    modes=default
     echo "note: this build has no --modern; the runs in that mode are left out"
 fi
+grep -q '"mode":"default"' "$OUT/examples.json" || fail "the JSON does not say the default mode"
 
 # The benchmark's main set, when it is there.
 cache=${ZEB_BENCH_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb-bench}
@@ -107,8 +112,12 @@ if [ -s "$cache/lists/main.list" ] && [ -d "$cache/work" ]; then
     # shellcheck disable=SC2046  # relative kernel paths, split on purpose
     (cd "$cache/work" && cp --parents $(cat "$cache/lists/main.list") "$WORK/main/") ||
         fail "could not copy the main set"
-    # shellcheck disable=SC2046
-    check_run main-set "$WORK/main" $(cat "$cache/lists/main.list")
+    for mode in $modes; do
+        switch=
+        [ "$mode" = default ] || switch=--$mode
+        # shellcheck disable=SC2046,SC2086
+        check_run main-set-$mode "$WORK/main" $switch $(cat "$cache/lists/main.list")
+    done
 else
     echo "note: no main set in $cache (bench/corpus fetches it); its run is left out"
 fi
