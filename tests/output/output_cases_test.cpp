@@ -1,7 +1,7 @@
 // Runs every case under tests/output/cases: a directory with the arguments
-// (one a line), the input files, the expected status and standard error,
-// optionally the expected standard output, and under expected/ every file
-// the run must write, all compared byte for byte. Nothing else may be left
+// (one a line), the input files, optional standard input, the expected
+// status and standard error, optionally the expected standard output, and
+// under expected/ every file the run must write, all compared byte for byte. Nothing else may be left
 // in the directory. Without expected.stdout, standard output is the text
 // document, which the cases of tests/e2e pin.
 #include <gtest/gtest.h>
@@ -59,6 +59,10 @@ TEST_P(OutputCase, WritesTheExpectedFiles) {
 
     RunOptions opts;
     opts.cwd = tmp.path();
+    if (fs::exists(dir / "stdin")) {
+        opts.stdin_data = read_file((dir / "stdin").string());
+        opts.stdin_is_null = false;
+    }
     RunResult r = run_zeb(read_lines(dir / "args"), opts);
 
     EXPECT_EQ(r.status, std::stoi(read_file((dir / "expected.status").string())));
