@@ -74,6 +74,19 @@ def main():
             check_index(u, len(files), "module")
         uses += len(m["uses"])
 
+    # In the default mode a call resolves as the maps link it: the module
+    # relations are exactly the files of the calls and of the definitions
+    # they lead to.
+    if document["zeb"]["mode"] == "default":
+        linked = {(file, definitions[callee]["file"])
+                  for _caller, callee, file, _line in calls if isinstance(callee, int)}
+        listed = {(m["file"], u) for m in modules for u in m["uses"]}
+        if linked != listed:
+            fail(f"the calls give the module uses {sorted(linked)}, the modules {sorted(listed)}")
+        used_by = {(u, m["file"]) for m in modules for u in m["used_by"]}
+        if used_by != listed:
+            fail("used_by is not the reverse of uses")
+
     print("definitions", len(definitions))
     print("call_pairs", len(pairs))
     print("files", len(files))
