@@ -8,6 +8,7 @@
 namespace zeb {
 
 bool declares_static(const std::string& text) {
+    if (text.find("static") == std::string::npos) return false;  // most headers
     std::string_view before(text.data(), name_start(text));
     size_t i = 0;
     while (i < before.size()) {
