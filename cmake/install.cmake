@@ -31,6 +31,7 @@ install(FILES ${CMAKE_BINARY_DIR}/gz/zeb.1.gz ${CMAKE_BINARY_DIR}/gz/zeb2pdf.1.g
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/debian/copyright ${CMAKE_BINARY_DIR}/gz/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${CMAKE_SOURCE_DIR}/examples/main.c
           ${CMAKE_SOURCE_DIR}/examples/words.c

@@ -145,6 +145,22 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
+int open_for_writing(const std::string& name) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool end_file_here(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;  // a device or a pipe has no end to cut
+    off_t here = ::lseek(fd, 0, SEEK_CUR);
+    return here >= 0 && ::ftruncate(fd, here) == 0;
+}
+
 void close_fd(int fd) {
     if (fd >= 0) ::close(fd);
 }

@@ -83,6 +83,12 @@ CopyResult copy_all(int from, int to);
 
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
+// Opens a file for writing from its start, creating it when it is missing;
+// -1 when that is refused. What was in it goes when end_file_here cuts it
+// (emptying it at once costs more than the whole write on some file systems).
+int open_for_writing(const std::string& name);
+// Ends a regular file at the current position; false when that fails.
+bool end_file_here(int fd);
 void close_fd(int fd);
 
 // A file open for reading, closed however the scope is left.

@@ -6,6 +6,7 @@
 #include "listing/list_file.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "output/outputs.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/mode.h"
@@ -131,6 +132,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     choose_mode(ctx);
+    open_outputs(ctx);
     open_spool(ctx);
     select_profile(ctx);
 
@@ -140,9 +142,12 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     close_spool(ctx);
     report(ctx, "\n");
     check_spool_space(ctx);
-    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1) print_toc(ctx);
-    run_cross_reference(ctx);
-    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1) copy_spool_to_output(ctx);
+    const bool text = writes_text_document(ctx);
+    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1)) print_toc(ctx);
+    if (text) run_cross_reference(ctx);
+    else link_calls(ctx);
+    write_outputs(ctx);
+    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1)) copy_spool_to_output(ctx);
     // Everything written through the stream must have arrived, with -t too.
     ctx.standard_output().flush();
     if (ctx.standard_output().failed()) throw WriteFailure{Sink::standard_output};
@@ -172,6 +177,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
             status = exit.status;
         }
     }
+    close_outputs(ctx);
     remove_spool(ctx);
     return status;
 }

@@ -202,6 +202,22 @@ struct XrefState {
     std::array<XrefNode*, max_files> module_used_by{};
 };
 
+// The outputs besides the text document (--json, --dot, --dot-modules):
+// their files, opened before the listing, and the switches as they stood then.
+struct OutputFile {
+    const char* kind = "";  // "JSON" or "DOT", for the messages
+    std::string name;
+    std::unique_ptr<FdWriter> writer;  // none when the output was not asked for
+    bool to_standard_output = false;   // "-": the descriptor is not ours to close
+};
+
+struct OutputState {
+    OutputFile json;
+    OutputFile dot;
+    OutputFile dot_modules;
+    ListingOptions switches;
+};
+
 // Owns every record of a run that is never freed before its end: tree nodes,
 // function records and relation-list elements. Deques allocate in blocks and
 // never move what they hold.
@@ -235,6 +251,7 @@ struct RunContext {
     TocState toc;
     ScanState scan;
     XrefState xref;
+    OutputState outputs;
     Arena arena;
     // how C is read; the line-by-line reader unless the driver chooses another
     std::unique_ptr<CReader> reader;

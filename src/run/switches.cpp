@@ -1,5 +1,8 @@
 #include "run/switches.h"
 
+#include <string_view>
+#include <utility>
+
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
