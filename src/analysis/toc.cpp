@@ -19,7 +19,7 @@ bool is_name_char(char c) {
 }
 
 void check_room(RunContext& ctx) {
-    if (ctx.toc.toc_count() >= max_toc_entries) {
+    if (ctx.toc.entries.size() >= ctx.rules.toc_limit) {
         report(ctx, format("%s: too many table of contents entries\n",
                            ctx.run.program_name.c_str()));
         end_run(1);
@@ -143,7 +143,7 @@ void add_toc_entry(RunContext& ctx) {
 }
 
 void sort_toc(RunContext& ctx) {
-    report(ctx, "\n\n\tSorting Table of Contents.....");
+    progress(ctx, "\n\n\tSorting Table of Contents.....");
     // Entries move only between two module headings, and equal keys keep
     // their order: a stable sort of each file's run of entries, on keys
     // (name to the end of the text) worked out once.

@@ -33,8 +33,8 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.toc.entries.clear();
     ctx.toc.entries.reserve(max_toc_entries);
     ctx.toc.function_tree = nullptr;
-    ctx.xref.module_uses.fill(nullptr);
-    ctx.xref.module_used_by.fill(nullptr);
+    ctx.xref.module_uses.assign(max_files, nullptr);
+    ctx.xref.module_used_by.assign(max_files, nullptr);
     ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
     ctx.run.run_timestamp = ctx.platform.timestamp();
 }
@@ -73,7 +73,7 @@ void list_all_files(RunContext& ctx) {
         std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
-            report(ctx, "Accepting Input from STDIN, ^Z to END\n");
+            progress(ctx, "Accepting Input from STDIN, ^Z to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
         } else {
@@ -84,8 +84,8 @@ void list_all_files(RunContext& ctx) {
                                    entry.name.c_str()));
                 continue;
             }
-            report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
-                               entry.name.c_str()));
+            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                                 entry.name.c_str()));
             reader = &reader_for(ctx, file->fd());
         }
         run.current_function.reset();
@@ -95,8 +95,8 @@ void list_all_files(RunContext& ctx) {
         run.in = nullptr;
         if (file) {
             file.reset();
-            report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                               ctx.toc.toc_count(), ctx.scan.ref_count()));
+            progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                 ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
     }
 }
@@ -104,13 +104,17 @@ void list_all_files(RunContext& ctx) {
 void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     start_run(ctx, args);
     if (args.size() < 2) show_usage(ctx);
-    ctx.platform.clear_screen(ctx.stderr_fd);
-    report(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
-                "Version 3.4  May 1990\n\n");
-    handle_arguments(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    std::vector<std::string> words(args.begin() + 1, args.end());
+    // The mode holds for the whole run, wherever --modern stands: its rules
+    // must be known before the first file name is read.
+    scan_mode_options(ctx, words);
+    choose_mode(ctx);
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
+    progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                  "Version 3.4  May 1990\n\n");
+    handle_arguments(ctx, words);
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
-    choose_mode(ctx);
     open_spool(ctx);
     select_profile(ctx);
 
@@ -118,7 +122,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
 
     if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
     close_spool(ctx);
-    report(ctx, "\n");
+    progress(ctx, "\n");
     check_spool_space(ctx);
     if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1) print_toc(ctx);
     run_cross_reference(ctx);

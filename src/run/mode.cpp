@@ -1,5 +1,6 @@
 #include "run/mode.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "analysis/default_reader.h"
@@ -7,7 +8,39 @@
 
 namespace zeb {
 
+namespace {
+
+// The directory of temporary files: $TMPDIR, or /tmp when it is unset or empty.
+std::string temporary_directory() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? std::string(dir) : std::string("/tmp");
+}
+
+// A whole project: no limit but memory, maps that keep every name whole and
+// lead to the code, and the manners of a Unix tool.
+RunRules project_rules(RunContext& ctx) {
+    RunRules r;
+    r.file_limit = RunRules::unlimited;
+    r.toc_limit = RunRules::unlimited;
+    r.call_ref_limit = RunRules::unlimited;
+    r.header_limit = RunRules::unlimited;
+    r.response_whole_lines = true;
+    r.directories_expand = true;
+    r.map_names_whole = true;
+    r.map_pages = true;
+    r.map_static_marks = true;
+    r.heading_gap = 2;
+    r.show_progress = ctx.mode.verbose || ctx.platform.is_terminal(ctx.stderr_fd);
+    r.progress_as_lines = true;
+    r.clear_screen = false;
+    r.spool_directory = temporary_directory();
+    return r;
+}
+
+}  // namespace
+
 void choose_mode(RunContext& ctx) {
+    ctx.rules = ctx.mode.modern ? project_rules(ctx) : RunRules{};
     ctx.reader = std::make_unique<LineReaderOfC>();
 }
 

@@ -1,5 +1,6 @@
 #include "run/switches.h"
 
+#include "input/directory.h"
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
@@ -15,12 +16,26 @@ constexpr long max_value = 32767;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void append_entry(RunContext& ctx, FileEntry entry) {
-    if (ctx.files.file_count() >= max_files) {
+    if (ctx.files.entries.size() >= ctx.rules.file_limit) {
         report(ctx, format("%s: too many files\n", ctx.run.program_name.c_str()));
         end_run(1);
     }
     ctx.files.entries.push_back(std::move(entry));
 }
+
+// A file name, or a directory that stands for the sources under it.
+void append_name(RunContext& ctx, const std::string& name) {
+    if (ctx.rules.directories_expand && ctx.platform.is_directory(name)) {
+        for (FoundFile& f : sources_under(ctx, name))
+            append_entry(ctx, FileEntry{false, std::move(f.name)});
+        return;
+    }
+    append_entry(ctx, FileEntry{false, name});
+}
+
+// The long options that decide the mode. (The rest of the long options get
+// their own parser; these two are all the mode's rules need.)
+bool is_mode_word(const std::string& word) { return word == "--modern" || word == "--verbose"; }
 
 // The leading digits of text; a value that does not fit the field is refused.
 int read_number(RunContext& ctx, const std::string& text, size_t from) {
@@ -47,14 +62,22 @@ int switch_value(RunContext& ctx, const std::vector<std::string>& words, size_t&
 
 }  // namespace
 
+void scan_mode_options(RunContext& ctx, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "--modern") ctx.mode.modern = true;
+        if (word == "--verbose") ctx.mode.verbose = true;
+    }
+}
+
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
     ListingOptions& o = ctx.options;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word.empty() || word[0] != '-') {
-            append_entry(ctx, FileEntry{false, word});
+            append_name(ctx, word);
             continue;
         }
+        if (is_mode_word(word)) continue;  // taken by scan_mode_options
         if (word.size() == 1) {
             append_entry(ctx, FileEntry{true, std::string()});
             continue;

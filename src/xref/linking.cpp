@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/fold_case.h"
@@ -150,8 +151,12 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
 void link_calls(RunContext& ctx, const FunctionIndex& index) {
     // Most references repeat a pair of modules already linked: those are
     // passed over without walking the two lists.
-    const size_t modules = ctx.xref.module_uses.size();
-    std::vector<bool> modules_linked(modules * modules);
+    const size_t files = static_cast<size_t>(ctx.files.file_count());
+    if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
+    if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
+    // the pairs linked so far: memory grows with the pairs, not the square
+    // of the file count
+    std::unordered_set<uint64_t> modules_linked;
     for (const CallRef& r : ctx.scan.call_refs) {
         FunctionInfo* f = index.by_name(r.callee);
         if (f == nullptr) continue;
@@ -161,8 +166,7 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
         if (g != nullptr) add_unique(ctx, g->calls, c);
         add_unique(ctx, f->called_by, r.caller_id);
         size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
-        if (modules_linked[from * modules + to]) continue;
-        modules_linked[from * modules + to] = true;
+        if (!modules_linked.insert(uint64_t{from} << 32 | to).second) continue;
         add_unique(ctx, ctx.xref.module_uses[from], m);
         add_unique(ctx, ctx.xref.module_used_by[to], r.file_index);
     }
@@ -174,7 +178,7 @@ void run_cross_reference(RunContext& ctx) {
     ctx.options.page_number = -1;
     ctx.run.line_count = 0;
     ctx.run.out = &ctx.standard_output();
-    report(ctx, "\n\n\tLinking Cross References.....\n\n");
+    progress(ctx, "\n\n\tLinking Cross References.....\n\n");
     FunctionIndex index(ctx);
     link_calls(ctx, index);
     print_maps(ctx, index);

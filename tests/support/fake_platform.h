@@ -19,7 +19,7 @@ public:
     int clears = 0;
     int breaks_attached = 0;
 
-    uint64_t free_space() override { return free; }
+    uint64_t free_space(const std::string&) override { return free; }
     int read_key() override {
         if (keys.empty()) return -1;
         int k = keys.front();
