@@ -35,7 +35,8 @@ void print_heading(RunContext& ctx) {
     long w = o.printer_codes ? 3L * static_cast<long>(run.page_title.size()) : 0;
     long tabs = 6 - (w + 7) / 8;
     out.repeat('\t', static_cast<int>(tabs));
-    if (tabs <= 0 && o.printer_codes) out.repeat(' ', ctx.rules.heading_gap);  // title, date apart
+    // Title and date apart; an unnumbered heading has its tabs before the date.
+    if (tabs <= 0 && o.printer_codes && o.page_number > 0) out.repeat(' ', ctx.rules.heading_gap);
     if (o.page_number > 0) {
         if (!o.printer_codes) {
             out.write("\n\n\n");
