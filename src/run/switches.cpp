@@ -135,7 +135,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
 }
 
 void show_usage(RunContext& ctx) {
-    ctx.platform.clear_screen(ctx.stderr_fd);
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
     std::string s;
     s += format("\nUsage: %s SWITCHES filename [...]", ctx.run.program_name.c_str());
     s += format("\n----------------------------- VERSION %d.%d SWITCHES ------------------------\n",

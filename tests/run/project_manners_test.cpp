@@ -172,6 +172,19 @@ TEST(ProjectManners, OnATerminalProgressShowsWithoutClearingTheScreen) {
               "\tLinking Cross References.....\r\n");
 }
 
+TEST(ProjectManners, OnATerminalTheUsageScreenClearsNothing) {
+    TempDir dir, scratch;
+    Outcome r = run_on_terminal({"--modern", "-z"}, dir.path(), scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    // the banner (on a terminal), then the usage screen
+    EXPECT_EQ(r.err.rfind("ZEB - A  C  Source Code Printing and Cross Reference Utility\r\n"
+                          "Version 3.4  May 1990\r\n\r\nUsage: zeb SWITCHES filename [...]\r\n",
+                          0),
+              0u)
+        << r.err;
+}
+
 TEST(ProjectManners, DefaultModeOnATerminalClearsTheScreen) {
     TempDir dir, scratch;
     write_tree(dir);
