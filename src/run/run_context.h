@@ -19,6 +19,7 @@
 namespace zeb {
 
 class CReader;
+struct RunContext;
 
 // Settings changed by the command-line switches.
 struct ListingOptions {
@@ -123,6 +124,7 @@ struct FunctionInfo {
     std::string name;
     int file_index = 0;
     int id = 0;
+    bool is_static = false;  // known only in the file of file_index
     XrefNode* calls = nullptr;
     XrefNode* called_by = nullptr;
 };
@@ -147,6 +149,9 @@ struct TocEntry {
     int line = 0;
     int definition = -1;
     bool is_static = false;
+    // Where the name starts in text; name_from_text: where name_start finds it.
+    static constexpr size_t name_from_text = static_cast<size_t>(-1);
+    size_t name_offset = name_from_text;
 };
 
 constexpr int max_toc_entries = 1024;
@@ -193,9 +198,14 @@ struct ScanState {
 };
 
 // Module relations built by the cross-reference linking.
+class CalleeLookup;
+class FunctionIndex;
 struct XrefState {
     std::array<XrefNode*, max_files> module_uses{};
     std::array<XrefNode*, max_files> module_used_by{};
+    // How a recorded use finds the function it names, as the mode decides;
+    // none: every name is known in every file, letter case ignored.
+    std::unique_ptr<CalleeLookup> (*make_callee_lookup)(RunContext&, const FunctionIndex&) = nullptr;
 };
 
 // Owns every record of a run that is never freed before its end: tree nodes,

@@ -59,6 +59,10 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
             append_entry(ctx, FileEntry{true, std::string()});
             continue;
         }
+        if (word == "--modern") {  // until the long options are parsed in full
+            ctx.mode.modern = true;
+            continue;
+        }
         char letter = word[1];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         switch (letter) {
