@@ -9,15 +9,13 @@ namespace zeb {
 
 void ModernReaderOfC::begin_file(RunContext&) { start_on(CAnalysis{}); }
 
-void ModernReaderOfC::read_file(RunContext&, std::string_view text) { start_on(analyse_c(text)); }
+void ModernReaderOfC::read_file(RunContext&, std::string_view text) { start_on(analyse_(text)); }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
     entered_.assign(analysis_.definitions.size(), Entered{});
     next_definition_ = 0;
     next_call_ = 0;
-    uses_of_ = static_cast<size_t>(-1);
-    used_names_.clear();
 }
 
 void ModernReaderOfC::enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k) {
@@ -30,17 +28,10 @@ void ModernReaderOfC::enter_definition(RunContext& ctx, const FoundDefinition& d
     entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
 }
 
-void ModernReaderOfC::record_use(RunContext& ctx, const FoundCall& call) {
+void ModernReaderOfC::record_use(RunContext& ctx, const FoundCall& call) const {
     if (call.definition >= entered_.size()) return;
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;
-    if (!call.is_call) {
-        if (call.definition != uses_of_) {
-            uses_of_ = call.definition;
-            used_names_.clear();
-        }
-        if (!used_names_.insert(call.callee).second) return;
-    }
     if (ctx.scan.ref_count() >= max_call_refs) return;
     ctx.scan.call_refs.push_back(CallRef{ctx.run.file_index, caller.function_id,
                                          ctx.scan.names.keep(call.callee), ctx.listing.file_line,

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "analysis/modern_analysis.h"
@@ -15,6 +14,10 @@ namespace zeb {
 
 class ModernReaderOfC : public CReader {
 public:
+    // What reads a file's text; tests give it analyses of their own making.
+    using Analyse = CAnalysis (*)(std::string_view text);
+    explicit ModernReaderOfC(Analyse analyse = analyse_c) : analyse_(analyse) {}
+
     bool reads_whole_file() const override { return true; }
     void read_file(RunContext& ctx, std::string_view text) override;
     void begin_file(RunContext& ctx) override;
@@ -29,17 +32,13 @@ private:
     };
     void start_on(CAnalysis analysis);
     void enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k);
-    void record_use(RunContext& ctx, const FoundCall& call);
+    void record_use(RunContext& ctx, const FoundCall& call) const;
 
+    Analyse analyse_;
     CAnalysis analysis_;
     std::vector<Entered> entered_;
     size_t next_definition_ = 0;
     size_t next_call_ = 0;
-    // The names the body of definition uses_of_ has used without a call so
-    // far: a name is recorded once a body, since the linking would add
-    // nothing for it again, and most such names are no function at all.
-    size_t uses_of_ = static_cast<size_t>(-1);
-    std::unordered_set<std::string_view> used_names_;
 };
 
 }  // namespace zeb
