@@ -173,11 +173,14 @@ size_t leading_spaces(size_t name_offset) { return name_offset < 20 ? 20 - name_
 }  // namespace
 
 size_t toc_text_room(const RunContext& ctx, size_t name_offset, int page) {
-    // the line: blanks, the text, a blank, (dots), a blank and the page
-    long room = static_cast<long>(ctx.options.page_width) -
-                static_cast<long>(leading_spaces(name_offset)) - 2 -
-                static_cast<long>(std::to_string(page).size());
-    return room > 0 ? static_cast<size_t>(room) : 0;
+    // the line: blanks, the text, a blank, dots to column 68, a blank and
+    // the page. The dots are there whatever the width, so a text shorter
+    // than they reach would make no line narrower.
+    const long spaces = static_cast<long>(leading_spaces(name_offset));
+    const long room = static_cast<long>(ctx.options.page_width) - spaces - 2 -
+                      static_cast<long>(std::to_string(page).size());
+    const long dotted = 68 - spaces;
+    return static_cast<size_t>(room > dotted ? room : dotted);
 }
 
 void sort_toc(RunContext& ctx) {

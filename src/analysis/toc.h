@@ -25,7 +25,8 @@ void add_toc_entry(RunContext& ctx);
 // line; it becomes the current function.
 void add_toc_entry(RunContext& ctx, TocDefinition definition);
 // The widest text an entry whose name starts at name_offset can have on a
-// line of page_width with its page number.
+// line of page_width with its page number; never less than the dots of the
+// line reach, which a narrower page cannot hold anyway.
 size_t toc_text_room(const RunContext& ctx, size_t name_offset, int page);
 // Where the name of an entry's text starts.
 size_t name_offset_of(const TocEntry& entry);

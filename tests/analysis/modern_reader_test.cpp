@@ -169,20 +169,20 @@ TEST(ModernReader, TwoHeadersOnOneLineGetTheirMarksOnce) {
 }
 
 TEST(ModernReader, AnEntryTooWideForThePageIsShortened) {
-    ReaderRun r("int f(int alpha, int beta, int gamma, int delta) {}\n");
-    const std::string text = "int f(int alpha, int beta, int gamma, int delta)";
+    ReaderRun r("int f(int alpha, int beta, int gamma, int delta, int epsilon, int zeta) {}\n");
+    const std::string text = "int f(int alpha, int beta, int gamma, int delta, int epsilon, int zeta)";
     given = zeb::CAnalysis{};
     given.definitions.push_back({0, text, 4, "f", false});
-    r.ctx.options.page_width = 40;
+    r.ctx.options.page_width = 80;
     r.ctx.options.page_number = 3;
     r.list();
     ASSERT_EQ(r.ctx.toc.entries.size(), 1u);
     size_t room = zeb::toc_text_room(r.ctx, 4, 3);
-    ASSERT_EQ(room, 40u - 16 - 2 - 1);
+    ASSERT_EQ(room, 80u - 16 - 2 - 1);
     EXPECT_EQ(r.ctx.toc.entries[0].text, zeb::shorten_definition_text(text, room));
     EXPECT_LE(r.ctx.toc.entries[0].text.size(), room);
     // one that fits keeps its text
-    ReaderRun wide("int f(int alpha, int beta, int gamma, int delta) {}\n");
+    ReaderRun wide(r.text);
     given.definitions[0].offset = 0;
     wide.ctx.options.page_width = 132;
     wide.list();

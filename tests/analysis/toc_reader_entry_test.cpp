@@ -143,9 +143,10 @@ TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
         {132, 30, 7, 132 - 0 - 2 - 1},   // no blanks before a late name
         {132, 30, 123, 132 - 2 - 3},
         {80, 19, 1, 80 - 1 - 2 - 1},
-        {20, 4, 1, 1},
-        {10, 4, 1, 0},  // no room at all
-        {0, 30, 1, 0},
+        {71, 4, 1, 68 - 16},  // the narrowest line with dots: as wide as they reach
+        {70, 4, 1, 68 - 16},  // narrower pages: not narrower than that
+        {20, 4, 1, 68 - 16},
+        {0, 30, 1, 68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.name_offset));
