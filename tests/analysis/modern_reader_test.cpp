@@ -75,7 +75,8 @@ TEST(ModernReader, EntersDefinitionsOnTheLineOfTheirFirstToken) {
     ReaderRun r(source);
     given = analysis_of_source(r);
     r.ctx.run.file_index = 3;
-    r.list({1, 1, 1, 2, 2, 2});
+    // b's header starts at the foot of page 2 and goes on on page 3
+    r.list({1, 1, 2, 2, 3, 3});
 
     const auto& entries = r.ctx.toc.entries;
     ASSERT_EQ(entries.size(), 2u);
@@ -85,7 +86,7 @@ TEST(ModernReader, EntersDefinitionsOnTheLineOfTheirFirstToken) {
     EXPECT_FALSE(entries[0].is_static);
     EXPECT_EQ(entries[1].text, "static int b (int x)");
     EXPECT_EQ(zeb::name_offset_of(entries[1]), 11u);
-    EXPECT_EQ(entries[1].page, 2);
+    EXPECT_EQ(entries[1].page, 2);  // the page of the header's first line
     EXPECT_EQ(entries[1].line, 4);
     EXPECT_EQ(entries[1].file_index, 3);
     EXPECT_TRUE(entries[1].is_static);
