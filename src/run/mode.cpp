@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "analysis/default_reader.h"
+#include "analysis/modern_reader.h"
 #include "run/run_context.h"
+#include "xref/callee_lookup.h"
 
 namespace zeb {
 
@@ -41,7 +43,14 @@ RunRules project_rules(RunContext& ctx) {
 
 void choose_mode(RunContext& ctx) {
     ctx.rules = ctx.mode.modern ? project_rules(ctx) : RunRules{};
-    ctx.reader = std::make_unique<LineReaderOfC>();
+    if (ctx.mode.modern) {
+        // C as it is written today: whole files, and names as C scopes them
+        ctx.reader = std::make_unique<ModernReaderOfC>();
+        ctx.xref.make_callee_lookup = lookup_with_file_scope;
+    } else {
+        ctx.reader = std::make_unique<LineReaderOfC>();
+        ctx.xref.make_callee_lookup = lookup_ignoring_case;
+    }
 }
 
 }  // namespace zeb

@@ -20,6 +20,7 @@
 namespace zeb {
 
 class CReader;
+struct RunContext;
 
 // Settings changed by the command-line switches.
 struct ListingOptions {
@@ -125,6 +126,7 @@ struct FunctionInfo {
     std::string name;
     int file_index = 0;
     int id = 0;
+    bool is_static = false;  // known only in the file of file_index
     XrefNode* calls = nullptr;
     XrefNode* called_by = nullptr;
 };
@@ -149,6 +151,9 @@ struct TocEntry {
     int line = 0;
     int definition = -1;
     bool is_static = false;
+    // Where the name starts in text; name_from_text: where name_start finds it.
+    static constexpr size_t name_from_text = static_cast<size_t>(-1);
+    size_t name_offset = name_from_text;
 };
 
 constexpr int max_toc_entries = 1024;
@@ -195,10 +200,15 @@ struct ScanState {
 };
 
 // Module relations built by the cross-reference linking.
+class CalleeLookup;
+class FunctionIndex;
 struct XrefState {
     // one list per module; grown to the file count by the linking
     std::vector<XrefNode*> module_uses = std::vector<XrefNode*>(max_files);
     std::vector<XrefNode*> module_used_by = std::vector<XrefNode*>(max_files);
+    // How a recorded use finds the function it names, as the mode decides;
+    // none: every name is known in every file, letter case ignored.
+    std::unique_ptr<CalleeLookup> (*make_callee_lookup)(RunContext&, const FunctionIndex&) = nullptr;
 };
 
 // Owns every record of a run that is never freed before its end: tree nodes,

@@ -9,6 +9,7 @@
 #include "analysis/fold_case.h"
 #include "run/exit.h"
 #include "run/run_context.h"
+#include "xref/callee_lookup.h"
 #include "xref/maps.h"
 
 namespace zeb {
@@ -196,8 +197,9 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
     if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
     RelationAppender relations(ctx);
+    const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
     for (const CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = index.by_name(r.callee);
+        FunctionInfo* f = lookup->find(r.callee, r.file_index);
         if (f == nullptr) continue;
         int c = f->id;
         int m = f->file_index;
