@@ -122,3 +122,24 @@ TEST(ModeRules, FreeSpaceIsAskedWhereTheSpoolGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mode's rules hold for the names before --modern too: a directory and
+// a response file named first are read as --modern reads them.
+TEST(ModeRules, NamesBeforeModernAreReadByItsRules) {
+    EnvSetting env("TMPDIR", nullptr);
+    zebtest::InProcessRun run;
+    run.write_file("src/a.c", "alpha()\n{\n}\n");
+    run.write_file("my b.c", "bravo()\n{\n}\n");
+    run.write_file("list.rsp", "my b.c\n");
+    EXPECT_EQ(run.run({"-t", "src", "-@list.rsp", "--modern"}), 0);
+    // -@ replaces the names before it, so my b.c alone is listed
+    std::string out = run.out();
+    EXPECT_NE(out.find("\tModule: my b.c\t\t\t\t\t\n"), std::string::npos) << out;
+    EXPECT_EQ(run.run({"-t", "src", "--modern"}), 0);
+    out = run.out();
+    EXPECT_NE(out.find("\tModule: src/a.c\t\t\t\t\n"), std::string::npos) << out;
+}
+
+}  // namespace
