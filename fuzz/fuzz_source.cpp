@@ -7,7 +7,8 @@
 //           bit 6 two files (the source cut in the middle), bit 7 the first
 //           file comes on standard input
 //   byte 2: bit 0 -p0, bit 1 -q3, bit 2 -h with a two-line header,
-//           bit 3 -h with a header without a newline
+//           bit 3 -h with a header without a newline, bit 4 --modern (the
+//           modern reader of C and its linking)
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b2 & 0x02) args.push_back("-q3");
     if (b2 & 0x04) args.push_back("-hhead2");
     if (b2 & 0x08) args.push_back("-hhead0");
+    if (b2 & 0x10) args.push_back("--modern");
 
     bool two_files = (b1 & 0x40) != 0;
     bool first_on_stdin = (b1 & 0x80) != 0;

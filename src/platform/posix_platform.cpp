@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <typeinfo>
+#include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
@@ -129,9 +130,9 @@ void reserve_standard_descriptors() {
     }
 }
 
-uint64_t PosixPlatform::free_space() {
+uint64_t PosixPlatform::free_space(const std::string& directory) {
     struct statvfs vfs;
-    if (::statvfs(".", &vfs) != 0) return 0;
+    if (::statvfs(directory.c_str(), &vfs) != 0) return 0;
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
 }
 
@@ -153,6 +154,40 @@ std::vector<FoundFile> PosixPlatform::find_files(const std::string& pattern) {
     ::globfree(&g);
     return found;
 }
+
+bool PosixPlatform::is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory) {
+    std::vector<FoundFile> found;
+    std::vector<std::string> pending{directory};
+    while (!pending.empty()) {
+        std::string dir = std::move(pending.back());
+        pending.pop_back();
+        DIR* d = ::opendir(dir.c_str());
+        if (d == nullptr) continue;
+        std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+        while (const struct dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string path = prefix + name;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                if (name[0] != '.') pending.push_back(std::move(path));
+            } else if (auto size = regular_file_size(path)) {
+                // a symlink to a regular file is read like the file
+                found.push_back(FoundFile{std::move(path), *size});
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+bool PosixPlatform::is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 int PosixPlatform::read_key() {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

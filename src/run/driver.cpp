@@ -34,8 +34,8 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.toc.entries.clear();
     ctx.toc.entries.reserve(max_toc_entries);
     ctx.toc.function_tree = nullptr;
-    ctx.xref.module_uses.fill(nullptr);
-    ctx.xref.module_used_by.fill(nullptr);
+    ctx.xref.module_uses.assign(max_files, nullptr);
+    ctx.xref.module_used_by.assign(max_files, nullptr);
     ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
 }
 
@@ -83,7 +83,7 @@ void list_all_files(RunContext& ctx) {
         std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
-            report(ctx, "Accepting Input from STDIN, ^D to END\n");
+            progress(ctx, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
         } else {
@@ -95,8 +95,8 @@ void list_all_files(RunContext& ctx) {
                 run.input_failed = true;
                 continue;
             }
-            report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
-                               entry.name.c_str()));
+            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                                 entry.name.c_str()));
             reader = &reader_for(ctx, file->fd());
         }
         run.current_function.reset();
@@ -112,8 +112,8 @@ void list_all_files(RunContext& ctx) {
         }
         if (file) {
             file.reset();
-            report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                               ctx.toc.toc_count(), ctx.scan.ref_count()));
+            progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                 ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
     }
 }
@@ -125,13 +125,15 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     check_long_options(ctx, words);  // before any banner, screen clearing or spool
     read_clock(ctx);
     if (args.size() < 2) show_usage(ctx);
-    ctx.platform.clear_screen(ctx.stderr_fd);
-    report(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
-                "Version 3.4  May 1990\n\n");
+    // The mode holds for the whole run, wherever --modern stands: its rules
+    // must be known before the first file name is read.
+    choose_mode(ctx);
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
+    progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                  "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
-    choose_mode(ctx);
     open_outputs(ctx);
     open_spool(ctx);
     select_profile(ctx);
@@ -140,7 +142,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
 
     if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
     close_spool(ctx);
-    report(ctx, "\n");
+    progress(ctx, "\n");
     check_spool_space(ctx);
     const bool text = writes_text_document(ctx);
     if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1)) print_toc(ctx);

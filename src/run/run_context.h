@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <tuple>
@@ -19,6 +20,7 @@
 namespace zeb {
 
 class CReader;
+struct RunContext;
 
 // Settings changed by the command-line switches.
 struct ListingOptions {
@@ -50,6 +52,7 @@ struct ModeOptions {
 };
 
 constexpr int max_files = 400;
+
 
 // One input: a file name, or standard input (known by the flag, never by text).
 struct FileEntry {
@@ -127,6 +130,7 @@ struct FunctionInfo {
     std::string name;
     int file_index = 0;
     int id = 0;
+    bool is_static = false;  // known only in the file of file_index
     XrefNode* calls = nullptr;
     XrefNode* called_by = nullptr;
 };
@@ -151,6 +155,9 @@ struct TocEntry {
     int line = 0;
     int definition = -1;
     bool is_static = false;
+    // Where the name starts in text; name_from_text: where name_start finds it.
+    static constexpr size_t name_from_text = static_cast<size_t>(-1);
+    size_t name_offset = name_from_text;
 };
 
 constexpr int max_toc_entries = 1024;
@@ -197,9 +204,15 @@ struct ScanState {
 };
 
 // Module relations built by the cross-reference linking.
+class CalleeLookup;
+class FunctionIndex;
 struct XrefState {
-    std::array<XrefNode*, max_files> module_uses{};
-    std::array<XrefNode*, max_files> module_used_by{};
+    // one list per module; grown to the file count by the linking
+    std::vector<XrefNode*> module_uses = std::vector<XrefNode*>(max_files);
+    std::vector<XrefNode*> module_used_by = std::vector<XrefNode*>(max_files);
+    // How a recorded use finds the function it names, as the mode decides;
+    // none: every name is known in every file, letter case ignored.
+    std::unique_ptr<CalleeLookup> (*make_callee_lookup)(RunContext&, const FunctionIndex&) = nullptr;
 };
 
 // The outputs besides the text document (--json, --dot, --dot-modules):
@@ -234,6 +247,39 @@ private:
     std::tuple<std::deque<XrefNode>, std::deque<FunctionNode>, std::deque<FunctionInfo>> pools_;
 };
 
+// What a mode decides, set once by choose_mode (run/mode.cpp) before the file
+// names are read; the rest of the program reads these values and never asks
+// which mode it is in.
+struct RunRules {
+    static constexpr size_t unlimited = SIZE_MAX;
+    size_t file_limit = max_files;    // names in the file list
+    size_t toc_limit = max_toc_entries;   // table-of-contents entries
+    size_t call_ref_limit = max_call_refs;  // call references recorded
+    size_t header_limit = 500;        // bytes of header text
+    // Response files: false, the first word of each piece of at most 79
+    // characters; true, each whole line (less trailing blanks and CR) is a name.
+    bool response_whole_lines = false;
+    // A directory among the inputs stands for the C sources under it.
+    bool directories_expand = false;
+    // Maps: names never cut, a page after each function name, statics
+    // marked with their file.
+    bool map_names_whole = false;
+    bool map_pages = false;
+    bool map_static_marks = false;
+    // Page headings: what stands between a numbered page's title and its
+    // date when the title leaves no room for a tab (a tab, or blanks that
+    // keep at least two columns free).
+    const char* long_title_gap = "\t";
+    // Manners: whether the banner, the progress lines and the statistics are
+    // written, whether each of them is a line of its own, whether the screen
+    // is cleared first.
+    bool show_progress = true;
+    bool progress_as_lines = false;
+    bool clear_screen = true;
+    // Where the spool file is made; empty: the current directory.
+    std::string spool_directory;
+};
+
 struct RunContext {
     explicit RunContext(Platform& p);
     ~RunContext();
@@ -245,6 +291,7 @@ struct RunContext {
 
     ListingOptions options;
     ModeOptions mode;
+    RunRules rules;
     FileList files;
     RunState run;
     ListingState listing;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "input/directory.h"
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
@@ -19,11 +20,21 @@ constexpr long max_value = 32767;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void append_entry(RunContext& ctx, FileEntry entry) {
-    if (ctx.files.file_count() >= max_files) {
+    if (ctx.files.entries.size() >= ctx.rules.file_limit) {
         report(ctx, format("%s: too many files\n", ctx.run.program_name.c_str()));
         end_run(1);
     }
     ctx.files.entries.push_back(std::move(entry));
+}
+
+// A file name, or a directory that stands for the sources under it.
+void append_name(RunContext& ctx, const std::string& name) {
+    if (ctx.rules.directories_expand && ctx.platform.is_directory(name)) {
+        for (FoundFile& f : sources_under(ctx, name))
+            append_entry(ctx, FileEntry{false, std::move(f.name)});
+        return;
+    }
+    append_entry(ctx, FileEntry{false, name});
 }
 
 // The leading digits of text; a value that does not fit the field is refused.
@@ -168,7 +179,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
         // the long options were taken by check_long_options
         if (!names_only && is_long_option(word)) continue;
         if (word.empty() || word[0] != '-' || (names_only && word.size() > 1)) {
-            append_entry(ctx, FileEntry{false, word});
+            append_name(ctx, word);
             continue;
         }
         if (word.size() == 1) {
@@ -256,7 +267,7 @@ std::string usage_text(RunContext& ctx) {
 }
 
 void show_usage(RunContext& ctx) {
-    ctx.platform.clear_screen(ctx.stderr_fd);
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
     report(ctx, usage_text(ctx));
     end_run(1);
 }

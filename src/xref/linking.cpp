@@ -2,11 +2,14 @@
 
 #include <bit>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/fold_case.h"
 #include "run/exit.h"
 #include "run/run_context.h"
+#include "xref/callee_lookup.h"
 #include "xref/maps.h"
 
 namespace zeb {
@@ -147,24 +150,64 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
     return by_id_[static_cast<size_t>(id)];
 }
 
+namespace {
+
+// Adds values to relation lists as add_unique does, without walking them:
+// the last link of each list and the values it holds are kept while the
+// linking runs, so a function called from thousands of places costs no more
+// per call than one called once.
+class RelationAppender {
+public:
+    explicit RelationAppender(RunContext& ctx) : ctx_(ctx) {}
+
+    void add(XrefNode*& list, int value) {
+        XrefNode**& last = last_link_[&list];
+        if (last == nullptr) {  // first visit: note what the list holds already
+            last = &list;
+            for (; *last != nullptr; last = &(*last)->next) held_.insert(Pair{&list, (*last)->value});
+        }
+        if (!held_.insert(Pair{&list, value}).second) return;
+        XrefNode* node = ctx_.arena.make<XrefNode>();
+        node->value = value;
+        *last = node;
+        last = &node->next;
+    }
+
+private:
+    struct Pair {
+        const void* list;
+        int value;
+        bool operator==(const Pair&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const Pair& p) const {
+            uint64_t h = reinterpret_cast<uintptr_t>(p.list) * 0x9e3779b97f4a7c15ull;
+            return static_cast<size_t>((h ^ static_cast<uint32_t>(p.value)) * 0xff51afd7ed558ccdull >> 7);
+        }
+    };
+    RunContext& ctx_;
+    std::unordered_map<const void*, XrefNode**> last_link_;
+    std::unordered_set<Pair, PairHash> held_;
+};
+
+}  // namespace
+
 void link_calls(RunContext& ctx, const FunctionIndex& index) {
-    // Most references repeat a pair of modules already linked: those are
-    // passed over without walking the two lists.
-    const size_t modules = ctx.xref.module_uses.size();
-    std::vector<bool> modules_linked(modules * modules);
+    const size_t files = static_cast<size_t>(ctx.files.file_count());
+    if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
+    if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
+    RelationAppender relations(ctx);
+    const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
     for (const CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = index.by_name(r.callee);
+        FunctionInfo* f = lookup->find(r.callee, r.file_index);
         if (f == nullptr) continue;
         int c = f->id;
         int m = f->file_index;
         FunctionInfo* g = index.by_id(r.caller_id);
-        if (g != nullptr) add_unique(ctx, g->calls, c);
-        add_unique(ctx, f->called_by, r.caller_id);
-        size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
-        if (modules_linked[from * modules + to]) continue;
-        modules_linked[from * modules + to] = true;
-        add_unique(ctx, ctx.xref.module_uses[from], m);
-        add_unique(ctx, ctx.xref.module_used_by[to], r.file_index);
+        if (g != nullptr) relations.add(g->calls, c);
+        relations.add(f->called_by, r.caller_id);
+        relations.add(ctx.xref.module_uses[static_cast<size_t>(r.file_index)], m);
+        relations.add(ctx.xref.module_used_by[static_cast<size_t>(m)], r.file_index);
     }
 }
 
@@ -174,7 +217,7 @@ void run_cross_reference(RunContext& ctx) {
     ctx.options.page_number = -1;
     ctx.run.line_count = 0;
     ctx.run.out = &ctx.standard_output();
-    report(ctx, "\n\n\tLinking Cross References.....\n\n");
+    progress(ctx, "\n\n\tLinking Cross References.....\n\n");
     FunctionIndex index(ctx);
     link_calls(ctx, index);
     print_maps(ctx, index);

@@ -1,0 +1,715 @@
+// The file analysis of the modern reader. One pass over the tokens:
+// - preprocessor lines only steer conditional compilation (one branch of each
+//   #if counts: the first, or the one after an `#if 0`);
+// - at file scope the tokens since the last ';' or '}' are kept, and at each
+//   '{' they are asked whether they are the header of a function;
+// - inside a function body each identifier before a '(' is a call, and other
+//   identifiers that could name a function are reported once per body.
+#include "analysis/modern_analysis.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/c_lexer.h"
+
+namespace zeb {
+
+namespace {
+
+// Calls written in the branches that do not count (`#else` of a plain `#if`,
+// the body of `#if 0`) are recorded as well: the code is real in some
+// configuration, and a reader of the listing sees the call.
+constexpr bool record_calls_in_other_branches = true;
+
+// How many parenthesised groups of one file-scope statement are tried as
+// the parameter list; bounds the work on input that is not C.
+constexpr size_t max_candidates = 64;
+
+struct Tok {
+    size_t begin;
+    size_t end;
+    TokenKind kind;
+    bool space_before;  // white space, a comment or a skipped line before it
+    bool line_before;   // a line break before it
+};
+
+// A set of names, reused from one body to the next without freeing: open
+// addressing over views, emptied by a new generation number.
+class NameSet {
+public:
+    NameSet() : keys_(64), stamps_(64, 0) {}
+    void clear() {
+        ++generation_;
+        count_ = 0;
+    }
+    bool contains(std::string_view name) const {
+        size_t mask = keys_.size() - 1;
+        for (size_t i = hash(name) & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
+            if (keys_[i] == name) return true;
+        }
+        return false;
+    }
+    // True when the name was not in the set.
+    bool insert(std::string_view name) {
+        if ((count_ + 1) * 2 > keys_.size()) grow();
+        size_t mask = keys_.size() - 1;
+        size_t i = hash(name) & mask;
+        for (; stamps_[i] == generation_; i = (i + 1) & mask) {
+            if (keys_[i] == name) return false;
+        }
+        keys_[i] = name;
+        stamps_[i] = generation_;
+        ++count_;
+        return true;
+    }
+
+private:
+    static size_t hash(std::string_view w) {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<std::string_view> old;
+        old.reserve(count_);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (stamps_[i] == generation_) old.push_back(keys_[i]);
+        }
+        keys_.assign(keys_.size() * 2, {});
+        stamps_.assign(keys_.size(), 0);
+        generation_ = 1;
+        count_ = 0;
+        for (std::string_view k : old) insert(k);
+    }
+    std::vector<std::string_view> keys_;
+    std::vector<uint32_t> stamps_;
+    uint32_t generation_ = 1;
+    size_t count_ = 0;
+};
+
+bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
+    for (std::string_view s : set) {
+        if (w == s) return true;
+    }
+    return false;
+}
+
+// Keywords that name or qualify a type: a parameter list holds them, an
+// annotation macro's arguments do not.
+bool is_type_keyword(std::string_view w) {
+    return one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
+                      "unsigned", "struct", "union", "enum", "const", "volatile", "_Bool",
+                      "bool", "register", "restrict", "__restrict", "__restrict__",
+                      "_Complex", "_Atomic", "__const", "__signed__", "__int128", "typeof",
+                      "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto",
+                      "static", "extern", "inline", "__inline", "__inline__"});
+}
+
+// Keywords that cannot stand before a function's name.
+bool is_statement_keyword(std::string_view w) {
+    return one_of(w, {"return", "if", "else", "while", "for", "do", "switch", "case",
+                      "default", "goto", "break", "continue", "typedef", "sizeof",
+                      "_Static_assert", "static_assert", "true", "false", "nullptr"});
+}
+
+// Keywords followed by a parenthesised argument that may stand after a
+// parameter list.
+bool is_attribute_keyword(std::string_view w) {
+    return one_of(w, {"__attribute__", "__attribute", "__declspec", "asm", "__asm",
+                      "__asm__", "alignas", "_Alignas"});
+}
+
+enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
+
+class Analyser {
+public:
+    explicit Analyser(std::string_view text) : text_(text) {}
+    CAnalysis run();
+
+private:
+    // conditional compilation
+    void directive_token(const CToken& t);
+    void finish_directive();
+    // file scope
+    void file_token(const Tok& t);
+    void on_semicolon(const Tok& t);
+    void on_open_brace();
+    void reset_statement();
+    void compute_groups(size_t from, size_t to);
+    bool try_header(size_t group, size_t seg_end);
+    bool declarator(size_t group, size_t& name, size_t& decl_start, size_t& params_open) const;
+    bool prefix_ok(size_t from, size_t to) const;
+    bool tail_ok(size_t from, size_t to) const;
+    bool param_like(size_t open, size_t close) const;
+    bool identifier_list(size_t open, size_t close) const;
+    bool knr_declaration(size_t from, size_t to) const;
+    bool find_knr_header();
+    void define(size_t start, size_t name, size_t decl_start, size_t end, size_t params_open,
+                size_t params_close);
+    // bodies
+    void body_token(const Tok& t);
+    void other_branch_token(const Tok& t);
+    void record(size_t offset, std::string_view name, bool is_call);
+
+    std::string_view word(const Tok& t) const { return text_.substr(t.begin, t.end - t.begin); }
+    char punct(const Tok& t) const {
+        return t.kind == TokenKind::punctuator && t.end - t.begin == 1 ? text_[t.begin] : '\0';
+    }
+    bool is_name(const Tok& t) const { return t.kind == TokenKind::identifier; }
+    char punct_at(size_t i) const { return i < stmt_.size() ? punct(stmt_[i]) : '\0'; }
+
+    std::string_view text_;
+    CAnalysis result_;
+
+    struct Branch {
+        bool counts;
+        bool taken;
+    };
+    std::vector<Branch> branches_;
+    size_t silent_levels_ = 0;  // levels whose current branch does not count
+    bool pending_ = false;      // a directive line is being read
+    bool pending_named_ = false;
+    Cond pending_cond_ = Cond::none;
+    size_t cond_tokens_ = 0;
+    bool cond_zero_ = false;
+
+    // file scope
+    std::vector<Tok> stmt_;
+    std::vector<uint32_t> match_;  // for each '(' of stmt_ the index of its ')'
+    std::vector<std::pair<size_t, size_t>> groups_;
+    std::vector<size_t> open_stack_;
+    size_t paren_depth_ = 0;
+    size_t paren_braces_ = 0;
+    size_t aggregate_depth_ = 0;
+    bool knr_ = false;
+    size_t knr_group_ = 0;  // index into stmt_ of the K&R identifier list's '('
+    size_t seg_start_ = 0;  // first token after the last K&R ';'
+
+    // bodies
+    bool in_body_ = false;
+    size_t body_depth_ = 0;
+    size_t definition_ = 0;
+    const Tok* prev_[3] = {nullptr, nullptr, nullptr};
+    Tok hist_[3]{};
+    Tok other_prev_{};  // the last two tokens of the branches that do not count
+    Tok other_before_{};
+    bool other_prev_set_ = false;
+    bool other_before_set_ = false;
+    NameSet declared_;
+    NameSet reported_;
+};
+
+// --- conditional compilation ---
+
+void Analyser::directive_token(const CToken& t) {
+    std::string_view w = text_.substr(t.begin, t.end - t.begin);
+    if (t.kind == TokenKind::directive && w == "#") {
+        finish_directive();
+        pending_ = true;
+        pending_named_ = false;
+        pending_cond_ = Cond::none;
+        return;
+    }
+    if (!pending_) return;
+    if (!pending_named_) {
+        pending_named_ = true;
+        cond_tokens_ = 0;
+        cond_zero_ = false;
+        if (t.kind != TokenKind::directive) {
+            pending_cond_ = Cond::other;
+        } else if (w == "if") {
+            pending_cond_ = Cond::if_;
+        } else if (w == "ifdef" || w == "ifndef") {
+            pending_cond_ = Cond::ifdef;
+        } else if (w == "elif") {
+            pending_cond_ = Cond::elif;
+        } else if (w == "elifdef" || w == "elifndef") {
+            pending_cond_ = Cond::elifdef;
+        } else if (w == "else") {
+            pending_cond_ = Cond::else_;
+        } else if (w == "endif") {
+            pending_cond_ = Cond::endif;
+        } else {
+            pending_cond_ = Cond::other;
+        }
+        return;
+    }
+    if (t.kind == TokenKind::comment) return;
+    if (cond_tokens_ == 0) cond_zero_ = t.kind == TokenKind::number && w == "0";
+    ++cond_tokens_;
+}
+
+void Analyser::finish_directive() {
+    if (!pending_) return;
+    pending_ = false;
+    const bool zero = cond_tokens_ == 1 && cond_zero_;
+    switch (pending_cond_) {
+    case Cond::if_:
+    case Cond::ifdef: {
+        bool counts = pending_cond_ == Cond::ifdef || !zero;
+        branches_.push_back({counts, counts});
+        if (!counts) ++silent_levels_;
+        break;
+    }
+    case Cond::elif:
+    case Cond::elifdef:
+    case Cond::else_: {
+        if (branches_.empty()) break;
+        Branch& b = branches_.back();
+        bool counts = !b.taken && (pending_cond_ != Cond::elif || !zero);
+        if (b.counts && !counts) ++silent_levels_;
+        if (!b.counts && counts) --silent_levels_;
+        b.counts = counts;
+        b.taken = b.taken || counts;
+        break;
+    }
+    case Cond::endif:
+        if (branches_.empty()) break;
+        if (!branches_.back().counts) --silent_levels_;
+        branches_.pop_back();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- file scope ---
+
+void Analyser::reset_statement() {
+    stmt_.clear();
+    paren_depth_ = 0;
+    paren_braces_ = 0;
+    knr_ = false;
+    seg_start_ = 0;
+}
+
+void Analyser::file_token(const Tok& t) {
+    const char c = punct(t);
+    if (aggregate_depth_ > 0) {
+        if (c == '{') ++aggregate_depth_;
+        if (c == '}' && --aggregate_depth_ == 0) reset_statement();
+        return;
+    }
+    if (paren_depth_ > 0) {
+        stmt_.push_back(t);
+        if (c == '(') ++paren_depth_;
+        if (c == ')') --paren_depth_;
+        if (c == '{') ++paren_braces_;
+        if (c == '}' && paren_braces_ > 0) --paren_braces_;
+        if (c == ';' && paren_braces_ == 0) reset_statement();  // parentheses never closed
+        return;
+    }
+    switch (c) {
+    case '(':
+        stmt_.push_back(t);
+        ++paren_depth_;
+        break;
+    case ';':
+        on_semicolon(t);
+        break;
+    case '{':
+        on_open_brace();
+        break;
+    case '}':
+        reset_statement();  // a brace closed that was never opened, or `extern "C" {`'s
+        break;
+    default:
+        stmt_.push_back(t);
+    }
+}
+
+// The top-level parenthesised groups of stmt_[from, to), and match_ for
+// every '(' among them.
+void Analyser::compute_groups(size_t from, size_t to) {
+    groups_.clear();
+    open_stack_.clear();
+    if (match_.size() < stmt_.size()) match_.resize(stmt_.size());
+    for (size_t i = from; i < to; ++i) {
+        char c = punct(stmt_[i]);
+        if (c == '(') {
+            open_stack_.push_back(i);
+            match_[i] = static_cast<uint32_t>(to);  // not closed
+        } else if (c == ')' && !open_stack_.empty()) {
+            size_t open = open_stack_.back();
+            open_stack_.pop_back();
+            match_[open] = static_cast<uint32_t>(i);
+            if (open_stack_.empty()) groups_.push_back({open, i});
+        }
+    }
+}
+
+bool Analyser::identifier_list(size_t open, size_t close) const {
+    if (close <= open + 1) return false;
+    for (size_t i = open + 1; i < close; ++i) {
+        bool want_name = (i - open) % 2 == 1;
+        if (want_name ? !is_name(stmt_[i]) : punct(stmt_[i]) != ',') return false;
+    }
+    return is_name(stmt_[close - 1]);
+}
+
+// A K&R parameter declaration, stmt_[from, to) without its ';': each name it
+// declares is one of the identifier list's.
+bool Analyser::knr_declaration(size_t from, size_t to) const {
+    if (to <= from) return false;
+    const Tok& first = stmt_[from];
+    if (first.kind != TokenKind::keyword && !is_name(first)) return false;
+    size_t close = match_[knr_group_];
+    size_t declared = 0;
+    for (size_t i = from; i < to; ++i) {
+        char c = punct(stmt_[i]);
+        if (c == '=' || c == '{' || c == '}') return false;
+        if (!is_name(stmt_[i])) continue;
+        char after = i + 1 < to ? punct(stmt_[i + 1]) : ';';
+        if (after != ',' && after != ';' && after != '[' && after != ')') continue;
+        bool listed = false;
+        for (size_t k = knr_group_ + 1; k < close && !listed; k += 2) {
+            listed = word(stmt_[k]) == word(stmt_[i]);
+        }
+        if (!listed) return false;
+        ++declared;
+    }
+    return declared > 0;
+}
+
+bool Analyser::find_knr_header() {
+    compute_groups(0, stmt_.size());
+    size_t tried = 0;
+    for (auto [open, close] : groups_) {
+        if (++tried > max_candidates) break;
+        if (open == 0 || !is_name(stmt_[open - 1]) || !identifier_list(open, close)) continue;
+        knr_group_ = open;
+        if (knr_declaration(close + 1, stmt_.size())) return true;
+    }
+    return false;
+}
+
+void Analyser::on_semicolon(const Tok& t) {
+    if (knr_) {
+        if (knr_declaration(seg_start_, stmt_.size())) {
+            stmt_.push_back(t);
+            seg_start_ = stmt_.size();
+            return;
+        }
+    } else if (find_knr_header()) {
+        knr_ = true;
+        stmt_.push_back(t);
+        seg_start_ = stmt_.size();
+        return;
+    }
+    reset_statement();
+}
+
+bool Analyser::param_like(size_t open, size_t close) const {
+    if (close == open + 1) return true;
+    for (size_t i = open + 1; i < close; ++i) {
+        const Tok& t = stmt_[i];
+        if (t.kind == TokenKind::keyword && is_type_keyword(word(t))) return true;
+        if (punct(t) == '*' || word(t) == "...") return true;
+        if (is_name(t) && i + 1 < close && is_name(stmt_[i + 1])) return true;
+    }
+    return false;
+}
+
+// Specifiers, qualifiers, attributes and annotation macros before a name.
+bool Analyser::prefix_ok(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+        const Tok& t = stmt_[i];
+        if (t.kind == TokenKind::keyword || is_name(t)) {
+            if (t.kind == TokenKind::keyword && is_statement_keyword(word(t))) return false;
+            if (i + 1 < to && punct(stmt_[i + 1]) == '(') {
+                size_t close = match_[i + 1];
+                if (close >= to) return false;
+                i = close;
+            }
+            continue;
+        }
+        char c = punct(t);
+        if (c == '*') continue;
+        if (c == '[' && punct_at(i + 1) == '[') {  // [[attribute]]
+            size_t k = i + 2;
+            while (k + 1 < to && !(punct(stmt_[k]) == ']' && punct(stmt_[k + 1]) == ']')) ++k;
+            if (k + 1 >= to) return false;
+            i = k + 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Attributes, asm labels and annotation macros after a parameter list.
+bool Analyser::tail_ok(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+        const Tok& t = stmt_[i];
+        if (is_name(t) || (t.kind == TokenKind::keyword && is_attribute_keyword(word(t)))) {
+            if (punct_at(i + 1) == '(') {
+                size_t close = match_[i + 1];
+                if (close >= to) return false;
+                if (is_name(t) && param_like(i + 1, close)) return false;  // another header
+                i = close;
+            } else if (t.kind == TokenKind::keyword) {
+                return false;
+            }
+            continue;
+        }
+        if (punct(t) == '[' && punct_at(i + 1) == '[') {
+            size_t k = i + 2;
+            while (k + 1 < to && !(punct(stmt_[k]) == ']' && punct(stmt_[k + 1]) == ']')) ++k;
+            if (k + 1 >= to) return false;
+            i = k + 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The declarator whose parameter list is groups_[group]: its name, where the
+// declarator begins, and the parameter list's '('.
+bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
+                          size_t& params_open) const {
+    size_t open = groups_[group].first;
+    if (open == 0) return false;
+    const Tok& before = stmt_[open - 1];
+    if (is_name(before)) {
+        name = decl_start = open - 1;
+        params_open = open;
+        return true;
+    }
+    if (punct(before) != ')' || group == 0 || groups_[group - 1].second != open - 1) {
+        return false;
+    }
+    // `(name) (params)` or `(*name(params)) (params of the returned function)`
+    size_t inner_open = groups_[group - 1].first;
+    size_t inner_close = open - 1;
+    if (inner_close == inner_open + 2 && is_name(stmt_[inner_open + 1])) {
+        name = inner_open + 1;
+        decl_start = inner_open;
+        params_open = open;
+        return true;
+    }
+    bool pointer = false;
+    for (size_t i = inner_open + 1; i < inner_close; ++i) {
+        if (punct(stmt_[i]) == '*') {
+            pointer = true;
+        } else if (is_name(stmt_[i]) && punct(stmt_[i + 1]) == '(') {
+            if (!pointer) return false;
+            name = i;
+            decl_start = inner_open;
+            params_open = i + 1;
+            return match_[i + 1] < inner_close;
+        } else if (stmt_[i].kind != TokenKind::keyword && !is_name(stmt_[i])) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Analyser::try_header(size_t group, size_t seg_end) {
+    size_t name = 0, decl_start = 0, params_open = 0;
+    if (!declarator(group, name, decl_start, params_open)) return false;
+    size_t end = groups_[group].second;
+    if (!prefix_ok(0, decl_start)) return false;
+    size_t tail_from = knr_ ? seg_start_ : end + 1;
+    if (!tail_ok(tail_from, seg_end)) return false;
+    // A file-level macro call on lines of its own before the header, such
+    // as `weak_alias (a, b)` without its ';', is not part of it.
+    size_t start = 0;
+    while (start + 1 < decl_start && is_name(stmt_[start]) && punct(stmt_[start + 1]) == '(') {
+        size_t close = match_[start + 1];
+        if (close + 1 >= decl_start || !stmt_[close + 1].line_before) break;
+        start = close + 1;
+    }
+    define(start, name, decl_start, end, params_open, match_[params_open]);
+    return true;
+}
+
+void Analyser::on_open_brace() {
+    const size_t n = stmt_.size();
+    bool defined = false;
+    if (n == 2 && word(stmt_[0]) == "extern" && stmt_[1].kind == TokenKind::string) {
+        reset_statement();  // extern "C" { ... }: still file scope
+        return;
+    }
+    compute_groups(0, n);
+    bool initialiser = false;
+    for (size_t i = knr_ ? seg_start_ : 0; i < n; ++i) {
+        char c = punct(stmt_[i]);
+        if (c == '(') i = match_[i];
+        if (c == '=') initialiser = true;
+    }
+    if (!initialiser && knr_) {
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            if (groups_[g].first == knr_group_) {
+                defined = try_header(g, n);
+                break;
+            }
+        }
+    } else if (!initialiser) {
+        for (size_t g = 0; g < groups_.size() && g < max_candidates && !defined; ++g) {
+            defined = try_header(g, n);
+        }
+    }
+    reset_statement();
+    if (defined) {
+        in_body_ = true;
+        body_depth_ = 1;
+        prev_[0] = prev_[1] = prev_[2] = nullptr;
+    } else {
+        aggregate_depth_ = 1;
+    }
+}
+
+void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
+                      size_t params_open, size_t params_close) {
+    FoundDefinition d;
+    d.offset = stmt_[start].begin;
+    d.is_static = false;
+    d.name_offset = 0;
+    for (size_t i = start; i <= end; ++i) {
+        if (i > start && stmt_[i].space_before) d.text += ' ';
+        if (i == name) d.name_offset = d.text.size();
+        d.text += word(stmt_[i]);
+        if (i < decl_start && word(stmt_[i]) == "static") d.is_static = true;
+    }
+    d.name = std::string(word(stmt_[name]));
+    definition_ = result_.definitions.size();
+    result_.definitions.push_back(std::move(d));
+
+    // The parameters' names are not uses of functions.
+    declared_.clear();
+    reported_.clear();
+    for (size_t i = params_open + 1; i < params_close; ++i) {
+        if (!is_name(stmt_[i])) continue;
+        char after = punct(stmt_[i + 1]);
+        if (after == ',' || after == ')' || after == '[') declared_.insert(word(stmt_[i]));
+    }
+}
+
+// --- bodies ---
+
+void Analyser::record(size_t offset, std::string_view name, bool is_call) {
+    if (!is_call && !reported_.insert(name)) return;
+    result_.calls.push_back({offset, definition_, name, is_call});
+}
+
+void Analyser::body_token(const Tok& t) {
+    const char c = punct(t);
+    const Tok* p0 = prev_[0];  // the token before t
+    const Tok* p1 = prev_[1];
+    const Tok* p2 = prev_[2];
+    if (p0 && is_name(*p0)) {
+        std::string_view name = word(*p0);
+        std::string_view w1 = p1 ? word(*p1) : std::string_view{};
+        bool member = w1 == "." || w1 == "->";
+        if (c == '(') {
+            // `int f(void);` inside a body declares f; it does not call it.
+            bool declaration = p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) ||
+                                      is_name(*p1));
+            if (!member && !declaration) record(p0->begin, name, true);
+        } else if (!member) {
+            char c1 = p1 ? punct(*p1) : '{';
+            bool type_before =
+                p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) || is_name(*p1) ||
+                       (c1 == '*' && p2 &&
+                        ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
+                         is_name(*p2) || punct(*p2) == '*')));
+            bool declares = (type_before && (c == '=' || c == ';' || c == ',' || c == '[' ||
+                                             c == ')')) ||
+                            (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
+            bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
+            bool tag_or_goto = one_of(w1, {"struct", "union", "enum", "goto"});
+            if (declares) {
+                declared_.insert(name);
+            } else if (!label && !tag_or_goto && !declared_.contains(name)) {
+                record(p0->begin, name, false);
+            }
+        }
+    }
+    if (c == '{') ++body_depth_;
+    if (c == '}' && --body_depth_ == 0) {
+        in_body_ = false;
+        reset_statement();
+        return;
+    }
+    hist_[2] = hist_[1];
+    hist_[1] = hist_[0];
+    hist_[0] = t;
+    prev_[0] = &hist_[0];
+    prev_[1] = p0 ? &hist_[1] : nullptr;
+    prev_[2] = p1 ? &hist_[2] : nullptr;
+}
+
+void Analyser::other_branch_token(const Tok& t) {
+    if (in_body_ && other_prev_set_ && punct(t) == '(' && is_name(other_prev_)) {
+        std::string_view before = other_before_set_ ? word(other_before_) : std::string_view{};
+        bool member = before == "." || before == "->";
+        bool declaration = other_before_set_ &&
+                           ((other_before_.kind == TokenKind::keyword && is_type_keyword(before)) ||
+                            is_name(other_before_));
+        if (!member && !declaration) record(other_prev_.begin, word(other_prev_), true);
+    }
+    other_before_ = other_prev_;
+    other_before_set_ = other_prev_set_;
+    other_prev_ = t;
+    other_prev_set_ = true;
+}
+
+CAnalysis Analyser::run() {
+    CLexer lexer(text_);
+    CToken ct{};
+    size_t prev_end = 0;
+    while (lexer.next(ct)) {
+        if (ct.in_directive) {
+            directive_token(ct);
+            continue;
+        }
+        if (ct.kind == TokenKind::comment) continue;
+        finish_directive();
+        if (silent_levels_ > 0) {
+            if (record_calls_in_other_branches) {
+                other_branch_token({ct.begin, ct.end, ct.kind, false, false});
+            }
+            continue;
+        }
+        other_prev_set_ = other_before_set_ = false;
+        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end,
+              std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr};
+        prev_end = ct.end;
+        if (in_body_) {
+            body_token(t);
+        } else {
+            file_token(t);
+        }
+    }
+    return std::move(result_);
+}
+
+}  // namespace
+
+CAnalysis analyse_c(std::string_view text) { return Analyser(text).run(); }
+
+std::string shorten_definition_text(const std::string& text, size_t width) {
+    if (text.size() <= width) return text;
+    // The parameter list is the group that the final ')' closes.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return text.substr(0, width);
+    size_t depth = 0, open = std::string::npos;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (text[i] == ')') ++depth;
+        if (text[i] == '(' && --depth == 0) {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string::npos) return text.substr(0, width);
+    const std::string head = text.substr(0, open + 1);
+    const std::string tail = text.substr(close);  // ")" and anything after it
+    const size_t fixed = head.size() + 3 + tail.size();
+    size_t keep = width > fixed ? width - fixed : 0;
+    std::string params = text.substr(open + 1, std::min(keep, close - open - 1));
+    while (!params.empty() && params.back() == ' ') params.pop_back();
+    return head + params + "..." + tail;
+}
+
+}  // namespace zeb
