@@ -92,9 +92,8 @@ void record_word(RunContext& ctx, std::string_view word) {
     std::string_view name = without_blanks(word);
     if (name.empty() || is_trimmed_keyword(name)) return;
     if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
-    ctx.scan.call_refs.push_back(CallRef{ctx.run.file_index, ctx.run.current_function_id,
-                                         ctx.scan.names.keep(name), ctx.listing.file_line,
-                                         ctx.toc.current_definition});
+    ctx.scan.record(ctx.run.file_index, ctx.run.current_function_id, name, ctx.listing.file_line,
+                    ctx.toc.current_definition);
 }
 
 // A string or character constant passed on the way to a '(': its characters

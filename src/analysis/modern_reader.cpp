@@ -33,9 +33,8 @@ void ModernReaderOfC::record_use(RunContext& ctx, const FoundCall& call) const {
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;
     if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
-    ctx.scan.call_refs.push_back(CallRef{ctx.run.file_index, caller.function_id,
-                                         ctx.scan.names.keep(call.callee), ctx.listing.file_line,
-                                         caller.definition});
+    ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, ctx.listing.file_line,
+                    caller.definition);
 }
 
 void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {

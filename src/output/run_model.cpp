@@ -1,6 +1,5 @@
 #include "output/run_model.h"
 
-#include "analysis/fold_case.h"
 #include "analysis/toc.h"
 #include "run/run_context.h"
 #include "xref/linking.h"
@@ -19,19 +18,6 @@ bool declares_static(const std::string& text) {
     }
     return false;
 }
-
-namespace {
-
-// A name's length and its first and last letters (case folded) in 16 bits:
-// a name whose mark no definition has cannot resolve to one, and most
-// called names (of the library, of macros) are let go without a look-up.
-size_t mark_of(std::string_view name) {
-    if (name.empty()) return 0;
-    size_t first = fold_case(name.front()) & 0x1F, last = fold_case(name.back()) & 0x1F;
-    return (name.size() & 0x3F) << 10 | first << 5 | last;
-}
-
-}  // namespace
 
 OutputModel::OutputModel(RunContext& ctx) {
     const FunctionIndex index(ctx);
@@ -58,16 +44,11 @@ OutputModel::OutputModel(RunContext& ctx) {
             first_definition[id] = static_cast<int>(d);
     }
 
-    std::vector<bool> marks(1 << 16);
-    for (std::string_view name : names) marks[mark_of(name)] = true;
+    // The linking has resolved every call: a call leads to the first
+    // definition of the function it resolved to.
     callee.reserve(ctx.scan.call_refs.size());
     for (const CallRef& r : ctx.scan.call_refs) {
-        if (!marks[mark_of(r.callee)]) {
-            callee.push_back(-1);
-            continue;
-        }
-        const FunctionInfo* f = index.by_name(r.callee);
-        size_t id = f != nullptr ? static_cast<size_t>(f->id) : 0;
+        size_t id = static_cast<size_t>(r.callee_id);
         callee.push_back(id > 0 && id < first_definition.size() ? first_definition[id] : -1);
     }
 }

@@ -21,6 +21,18 @@ std::string_view TextStore::keep(std::string_view text) {
     return std::string_view(at, text.size());
 }
 
+void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
+                       int caller_definition) {
+    auto at = name_numbers.find(name);
+    if (at == name_numbers.end()) {
+        std::string_view kept = names.keep(name);  // the key outlives the line it came from
+        at = name_numbers.emplace(kept, static_cast<int>(distinct_names.size())).first;
+        distinct_names.push_back(kept);
+    }
+    call_refs.push_back(
+        CallRef{file_index, caller_id, at->first, line, caller_definition, at->second, 0});
+}
+
 const std::string& display_name(const FileEntry& entry) {
     static const std::string standard_input = "Standard Input";
     return entry.is_stdin ? standard_input : entry.name;

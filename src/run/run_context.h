@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <tuple>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,6 +180,8 @@ struct CallRef {
     std::string_view callee;  // kept in ScanState::names, or a literal
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
+    int name = 0;       // the callee's number among ScanState::distinct_names
+    int callee_id = 0;  // set by the linking: the function it leads to, 0 none
 };
 
 constexpr int max_call_refs = 6143;
@@ -196,8 +199,14 @@ private:
 };
 
 struct ScanState {
-    TextStore names;  // the callee names
+    TextStore names;  // the callee names, each kept once
+    std::vector<std::string_view> distinct_names;
+    std::unordered_map<std::string_view, int> name_numbers;
     std::vector<CallRef> call_refs;
+    // Records a reference; its name is numbered when first met, so that the
+    // linking resolves each distinct name once.
+    void record(int file_index, int caller_id, std::string_view name, int line,
+                int caller_definition);
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     int scan_in_comment = 0;
     int scan_in_string = 0;

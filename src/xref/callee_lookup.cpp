@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "run/run_context.h"
 #include "xref/linking.h"
@@ -27,7 +28,11 @@ public:
             FunctionInfo* f = index.by_id(id);
             if (f == nullptr) continue;
             by_scope_.emplace(Key{f->name, f->is_static ? f->file_index : everywhere}, f);
+            if (f->is_static) static_names_.insert(f->name);
         }
+    }
+    bool scoped_by_file(std::string_view name) const override {
+        return static_names_.count(name) != 0;
     }
     FunctionInfo* find(std::string_view name, int file_index) const override {
         auto own = by_scope_.find(Key{name, file_index});
@@ -50,6 +55,7 @@ private:
         }
     };
     std::unordered_map<Key, FunctionInfo*, KeyHash> by_scope_;
+    std::unordered_set<std::string_view> static_names_;
 };
 
 }  // namespace

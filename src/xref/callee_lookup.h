@@ -17,6 +17,9 @@ public:
     // The function that `name`, used in the file `file_index`, stands for;
     // none when no listed file defines it so that it is known there.
     virtual FunctionInfo* find(std::string_view name, int file_index) const = 0;
+    // False when find() gives the same for `name` in every file, so that the
+    // linking may look the name up once for all its uses.
+    virtual bool scoped_by_file(std::string_view) const { return false; }
 };
 
 // Every name is known in every file and letter case is ignored: of names

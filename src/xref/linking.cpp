@@ -198,8 +198,18 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
     RelationAppender relations(ctx);
     const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
-    for (const CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = lookup->find(r.callee, r.file_index);
+    // Each distinct name is looked up once, unless where it is used matters.
+    const std::vector<std::string_view>& names = ctx.scan.distinct_names;
+    std::vector<FunctionInfo*> found(names.size());
+    std::vector<char> scoped(names.size());
+    for (size_t n = 0; n < names.size(); ++n) {
+        scoped[n] = lookup->scoped_by_file(names[n]);
+        if (!scoped[n]) found[n] = lookup->find(names[n], 0);
+    }
+    for (CallRef& r : ctx.scan.call_refs) {
+        const size_t n = static_cast<size_t>(r.name);
+        FunctionInfo* f = scoped[n] ? lookup->find(r.callee, r.file_index) : found[n];
+        r.callee_id = f != nullptr ? f->id : 0;
         if (f == nullptr) continue;
         int c = f->id;
         int m = f->file_index;

@@ -32,7 +32,7 @@ struct ScopedRun {
         return id;
     }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, ctx.scan.names.keep(callee)});
+        ctx.scan.record(file, caller, callee, 0, -1);
     }
     const zeb::FunctionInfo& info(int id) {
         const zeb::FunctionInfo* f = zeb::find_function_by_id(ctx, id);

@@ -69,7 +69,7 @@ struct ModernMaps {
         return e.function_id;
     }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, ctx.scan.names.keep(callee), 1, -1});
+        ctx.scan.record(file, caller, callee, 1, -1);
     }
     std::string print() {
         zeb::run_cross_reference(ctx);
