@@ -152,42 +152,71 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
 
 namespace {
 
-// Adds values to relation lists as add_unique does, without walking them:
-// the last link of each list and the values it holds are kept while the
-// linking runs, so a function called from thousands of places costs no more
-// per call than one called once.
+// Adds values to the four kinds of relation lists as add_unique does, without
+// walking them: each list's end is kept, and the values a list holds are
+// marked in one open-addressed set of (list, value) keys, so a function
+// called from everywhere costs no more per call than any other.
 class RelationAppender {
 public:
-    explicit RelationAppender(RunContext& ctx) : ctx_(ctx) {}
+    enum Kind : uint64_t { calls, called_by, uses, used_by };
 
-    void add(XrefNode*& list, int value) {
-        XrefNode**& last = last_link_[&list];
-        if (last == nullptr) {  // first visit: note what the list holds already
-            last = &list;
-            for (; *last != nullptr; last = &(*last)->next) held_.insert(Pair{&list, (*last)->value});
+    RelationAppender(RunContext& ctx, size_t functions, size_t modules)
+        : ctx_(ctx), ends_{std::vector<XrefNode**>(functions), std::vector<XrefNode**>(functions),
+                           std::vector<XrefNode**>(modules), std::vector<XrefNode**>(modules)} {}
+
+    // owner: the function id or module number whose list of that kind it is.
+    void add(Kind kind, size_t owner, XrefNode*& list, int value) {
+        XrefNode**& end = ends_[kind][owner];
+        if (end == nullptr) {  // first visit: note what the list holds already
+            end = &list;
+            for (; *end != nullptr; end = &(*end)->next) mark(key(kind, owner, (*end)->value));
         }
-        if (!held_.insert(Pair{&list, value}).second) return;
+        if (!mark(key(kind, owner, value))) return;
         XrefNode* node = ctx_.arena.make<XrefNode>();
         node->value = value;
-        *last = node;
-        last = &node->next;
+        *end = node;
+        end = &node->next;
     }
 
 private:
-    struct Pair {
-        const void* list;
-        int value;
-        bool operator==(const Pair&) const = default;
-    };
-    struct PairHash {
-        size_t operator()(const Pair& p) const {
-            uint64_t h = reinterpret_cast<uintptr_t>(p.list) * 0x9e3779b97f4a7c15ull;
-            return static_cast<size_t>((h ^ static_cast<uint32_t>(p.value)) * 0xff51afd7ed558ccdull >> 7);
+    static uint64_t key(Kind kind, size_t owner, int value) {
+        return (static_cast<uint64_t>(owner) << 34 | kind << 32) ^ static_cast<uint32_t>(value);
+    }
+    // False when the key was marked already. Slot 0 means empty, so keys are
+    // stored plus one (a key is never all ones).
+    bool mark(uint64_t k) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const uint64_t stored = k + 1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = spread(stored) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == stored) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = stored;
+                ++used_;
+                return true;
+            }
         }
-    };
+    }
+    static size_t spread(uint64_t x) {
+        x *= 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(x ^ (x >> 31));
+    }
+    void grow() {
+        std::vector<uint64_t> old(std::max<size_t>(1024, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (uint64_t stored : old) {
+            if (stored == 0) continue;
+            size_t i = spread(stored) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = stored;
+        }
+    }
+
     RunContext& ctx_;
-    std::unordered_map<const void*, XrefNode**> last_link_;
-    std::unordered_set<Pair, PairHash> held_;
+    std::vector<XrefNode**> ends_[4];
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
 };
 
 }  // namespace
@@ -196,7 +225,8 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     const size_t files = static_cast<size_t>(ctx.files.file_count());
     if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
     if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
-    RelationAppender relations(ctx);
+    RelationAppender relations(ctx, static_cast<size_t>(ctx.toc.function_id_count) + 1,
+                               ctx.xref.module_uses.size());
     const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
     // Each distinct name is looked up once, unless where it is used matters.
     const std::vector<std::string_view>& names = ctx.scan.distinct_names;
@@ -214,10 +244,11 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
         int c = f->id;
         int m = f->file_index;
         FunctionInfo* g = index.by_id(r.caller_id);
-        if (g != nullptr) relations.add(g->calls, c);
-        relations.add(f->called_by, r.caller_id);
-        relations.add(ctx.xref.module_uses[static_cast<size_t>(r.file_index)], m);
-        relations.add(ctx.xref.module_used_by[static_cast<size_t>(m)], r.file_index);
+        const size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
+        if (g != nullptr) relations.add(RelationAppender::calls, static_cast<size_t>(g->id), g->calls, c);
+        relations.add(RelationAppender::called_by, static_cast<size_t>(c), f->called_by, r.caller_id);
+        relations.add(RelationAppender::uses, from, ctx.xref.module_uses[from], m);
+        relations.add(RelationAppender::used_by, to, ctx.xref.module_used_by[to], r.file_index);
     }
 }
 
