@@ -532,6 +532,12 @@ bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
         params_open = open;
         return true;
     }
+    if (inner_open > 0 && is_name(ps_.stmt[inner_open - 1])) {
+        // `MACRO (a, b) (params)`: a name made by a macro, named by it
+        name = decl_start = inner_open - 1;
+        params_open = open;
+        return true;
+    }
     bool pointer = false;
     for (size_t i = inner_open + 1; i < inner_close; ++i) {
         if (punct(ps_.stmt[i]) == '*') {
@@ -594,12 +600,19 @@ void Analyser::on_open_brace() {
         // first, from the left. A group of bare names is a macro's
         // arguments (a file-level `weak_alias (a, b)`, an annotation's) or
         // the name list of a macro-made function: try those from the right.
-        const size_t count = std::min(groups_.size(), max_candidates);
-        for (size_t g = 0; g < count && !defined; ++g) {
-            if (param_like(groups_[g].first, groups_[g].second)) defined = try_header(g, n);
+        size_t tries = 0;
+        for (size_t g = 0; g < groups_.size() && !defined && tries < max_candidates; ++g) {
+            if (param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
         }
-        for (size_t g = count; g-- > 0 && !defined;) {
-            if (!param_like(groups_[g].first, groups_[g].second)) defined = try_header(g, n);
+        tries = 0;
+        for (size_t g = groups_.size(); g-- > 0 && !defined && tries < max_candidates;) {
+            if (!param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
         }
     }
     reset_statement();
