@@ -672,17 +672,18 @@ void Analyser::body_token(const Tok& t) {
     const Tok* p2 = seen > 2 ? &ps_.hist[2] : nullptr;
     if (p0 && is_name(*p0)) {
         std::string_view name = word(*p0);
+        const bool keyword1 = p1 && p1->kind == TokenKind::keyword;
         std::string_view w1 = p1 ? word(*p1) : std::string_view{};
-        bool member = w1 == "." || w1 == "->";
+        const bool member = p1 && p1->kind == TokenKind::punctuator &&
+                            (w1 == "." || w1 == "->");
         if (c == '(') {
             // `int f(void);` inside a body declares f; it does not call it.
-            bool declaration = p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) ||
-                                      is_name(*p1));
+            bool declaration = p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1));
             if (!member && !declaration) record(p0->begin, name, true);
         } else if (!member) {
             char c1 = p1 ? punct(*p1) : '{';
             bool type_before =
-                p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) || is_name(*p1) ||
+                p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1) ||
                        (c1 == '*' && p2 &&
                         ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
                          is_name(*p2) || punct(*p2) == '*')));
@@ -690,7 +691,7 @@ void Analyser::body_token(const Tok& t) {
                                              c == ')')) ||
                             (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
-            bool tag_or_goto = one_of(w1, {"struct", "union", "enum", "goto"});
+            bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
             if (declares) {
                 declared_.insert(name);
             } else if (!label && !tag_or_goto && !declared_.contains(name)) {
