@@ -532,6 +532,12 @@ bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
         params_open = open;
         return true;
     }
+    if (inner_open > 0 && is_name(ps_.stmt[inner_open - 1])) {
+        // `MACRO (a, b) (params)`: a name made by a macro, named by it
+        name = decl_start = inner_open - 1;
+        params_open = open;
+        return true;
+    }
     bool pointer = false;
     for (size_t i = inner_open + 1; i < inner_close; ++i) {
         if (punct(ps_.stmt[i]) == '*') {
@@ -594,12 +600,19 @@ void Analyser::on_open_brace() {
         // first, from the left. A group of bare names is a macro's
         // arguments (a file-level `weak_alias (a, b)`, an annotation's) or
         // the name list of a macro-made function: try those from the right.
-        const size_t count = std::min(groups_.size(), max_candidates);
-        for (size_t g = 0; g < count && !defined; ++g) {
-            if (param_like(groups_[g].first, groups_[g].second)) defined = try_header(g, n);
+        size_t tries = 0;
+        for (size_t g = 0; g < groups_.size() && !defined && tries < max_candidates; ++g) {
+            if (param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
         }
-        for (size_t g = count; g-- > 0 && !defined;) {
-            if (!param_like(groups_[g].first, groups_[g].second)) defined = try_header(g, n);
+        tries = 0;
+        for (size_t g = groups_.size(); g-- > 0 && !defined && tries < max_candidates;) {
+            if (!param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
         }
     }
     reset_statement();
@@ -659,17 +672,18 @@ void Analyser::body_token(const Tok& t) {
     const Tok* p2 = seen > 2 ? &ps_.hist[2] : nullptr;
     if (p0 && is_name(*p0)) {
         std::string_view name = word(*p0);
+        const bool keyword1 = p1 && p1->kind == TokenKind::keyword;
         std::string_view w1 = p1 ? word(*p1) : std::string_view{};
-        bool member = w1 == "." || w1 == "->";
+        const bool member = p1 && p1->kind == TokenKind::punctuator &&
+                            (w1 == "." || w1 == "->");
         if (c == '(') {
             // `int f(void);` inside a body declares f; it does not call it.
-            bool declaration = p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) ||
-                                      is_name(*p1));
+            bool declaration = p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1));
             if (!member && !declaration) record(p0->begin, name, true);
         } else if (!member) {
             char c1 = p1 ? punct(*p1) : '{';
             bool type_before =
-                p1 && ((p1->kind == TokenKind::keyword && is_type_keyword(w1)) || is_name(*p1) ||
+                p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1) ||
                        (c1 == '*' && p2 &&
                         ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
                          is_name(*p2) || punct(*p2) == '*')));
@@ -677,7 +691,7 @@ void Analyser::body_token(const Tok& t) {
                                              c == ')')) ||
                             (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
-            bool tag_or_goto = one_of(w1, {"struct", "union", "enum", "goto"});
+            bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
             if (declares) {
                 declared_.insert(name);
             } else if (!label && !tag_or_goto && !declared_.contains(name)) {
