@@ -27,6 +27,9 @@ constexpr bool record_calls_in_other_branches = true;
 // the parameter list; bounds the work on input that is not C.
 constexpr size_t max_candidates = 64;
 
+// The most tokens a file-scope statement keeps before it is dropped.
+constexpr size_t max_statement = 1 << 16;
+
 struct Tok {
     size_t begin;
     size_t end;
@@ -326,6 +329,8 @@ void Analyser::reset_statement() {
 
 void Analyser::file_token(const Tok& t) {
     const char c = punct(t);
+    // No header is this long: text that is not C must not fill the memory.
+    if (ps_.stmt.size() >= max_statement) reset_statement();
     if (ps_.aggregate_depth > 0) {
         if (c == '{') ++ps_.aggregate_depth;
         if (c == '}' && --ps_.aggregate_depth == 0) reset_statement();
