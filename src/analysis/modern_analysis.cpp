@@ -27,6 +27,9 @@ constexpr bool record_calls_in_other_branches = true;
 // the parameter list; bounds the work on input that is not C.
 constexpr size_t max_candidates = 64;
 
+// The most tokens a file-scope statement keeps before it is dropped.
+constexpr size_t max_statement = 1 << 16;
+
 struct Tok {
     size_t begin;
     size_t end;
@@ -192,6 +195,7 @@ private:
         size_t definition = 0;
         Tok hist[3]{};         // the last tokens of the body, latest first
         size_t hist_count = 0;
+        bool declaration = false;  // the body's statement begins with a type keyword
     };
     ParseState ps_;
 
@@ -325,6 +329,8 @@ void Analyser::reset_statement() {
 
 void Analyser::file_token(const Tok& t) {
     const char c = punct(t);
+    // No header is this long: text that is not C must not fill the memory.
+    if (ps_.stmt.size() >= max_statement) reset_statement();
     if (ps_.aggregate_depth > 0) {
         if (c == '{') ++ps_.aggregate_depth;
         if (c == '}' && --ps_.aggregate_depth == 0) reset_statement();
@@ -351,7 +357,8 @@ void Analyser::file_token(const Tok& t) {
         on_open_brace();
         break;
     case '}':
-        reset_statement();  // a brace closed that was never opened, or `extern "C" {`'s
+    case ')':
+        reset_statement();  // closes what was never opened, or `extern "C" {`'s brace
         break;
     default:
         ps_.stmt.push_back(t);
@@ -567,7 +574,7 @@ bool Analyser::try_header(size_t group, size_t seg_end) {
     size_t start = 0;
     while (start + 1 < decl_start && is_name(ps_.stmt[start]) && punct(ps_.stmt[start + 1]) == '(') {
         size_t close = match_[start + 1];
-        if (close + 1 >= decl_start || !ps_.stmt[close + 1].line_before) break;
+        if (close + 1 > decl_start || !ps_.stmt[close + 1].line_before) break;
         start = close + 1;
     }
     define(start, name, decl_start, end, params_open, match_[params_open]);
@@ -687,8 +694,11 @@ void Analyser::body_token(const Tok& t) {
                        (c1 == '*' && p2 &&
                         ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
                          is_name(*p2) || punct(*p2) == '*')));
-            bool declares = (type_before && (c == '=' || c == ';' || c == ',' || c == '[' ||
-                                             c == ')')) ||
+            const bool ends_declarator = c == '=' || c == ';' || c == ',' || c == '[';
+            // `int a = 0, b, *c;`: the names after the commas of a declaration
+            const bool listed = ps_.declaration && ends_declarator &&
+                                (c1 == ',' || (c1 == '*' && p2 && punct(*p2) == ','));
+            bool declares = (type_before && (ends_declarator || c == ')')) || listed ||
                             (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
             bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
@@ -698,6 +708,11 @@ void Analyser::body_token(const Tok& t) {
                 record(p0->begin, name, false);
             }
         }
+    }
+    // A statement that begins with a type keyword declares names.
+    const char c0 = p0 ? punct(*p0) : '{';
+    if (c0 == ';' || c0 == '{' || c0 == '}') {
+        ps_.declaration = t.kind == TokenKind::keyword && is_type_keyword(word(t));
     }
     if (c == '{') ++ps_.body_depth;
     if (c == '}' && --ps_.body_depth == 0) {
