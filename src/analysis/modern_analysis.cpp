@@ -539,7 +539,8 @@ bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
         params_open = open;
         return true;
     }
-    if (inner_open > 0 && is_name(ps_.stmt[inner_open - 1])) {
+    if (inner_open > 0 && is_name(ps_.stmt[inner_open - 1]) &&
+        punct(ps_.stmt[inner_open + 1]) != '*') {
         // `MACRO (a, b) (params)`: a name made by a macro, named by it
         name = decl_start = inner_open - 1;
         params_open = open;
@@ -775,27 +776,51 @@ CAnalysis Analyser::run() {
 
 CAnalysis analyse_c(std::string_view text) { return Analyser(text).run(); }
 
+namespace {
+std::string shorten_after(const std::string& text, size_t name_end, size_t width);
+}
+
 std::string shorten_definition_text(const std::string& text, size_t width) {
+    return shorten_after(text, 0, width);
+}
+
+std::string shorten_definition_text(const FoundDefinition& definition, size_t width) {
+    return shorten_after(definition.text, definition.name_offset + definition.name.size(), width);
+}
+
+namespace {
+
+std::string shorten_after(const std::string& text, size_t name_end, size_t width) {
     if (text.size() <= width) return text;
-    // The parameter list is the group that the final ')' closes.
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return text.substr(0, width);
+    // The parameter list is the last top-level group, which the text ends
+    // with; literals are passed over, their parentheses do not count.
     size_t depth = 0, open = std::string::npos;
-    for (size_t i = close + 1; i-- > 0;) {
-        if (text[i] == ')') ++depth;
-        if (text[i] == '(' && --depth == 0) {
-            open = i;
-            break;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c; ++i) {
+                if (text[i] == '\\') ++i;
+            }
+        } else if (c == '(') {
+            if (depth++ == 0) open = i;
+        } else if (c == ')' && depth > 0) {
+            --depth;
         }
     }
-    if (open == std::string::npos) return text.substr(0, width);
+    // Not a header that ends in its parameter list: kept whole, so that the
+    // name stays.
+    if (open == std::string::npos || open < name_end || depth != 0 || text.back() != ')') {
+        return text;
+    }
+    const size_t close = text.size() - 1;
     const std::string head = text.substr(0, open + 1);
-    const std::string tail = text.substr(close);  // ")" and anything after it
-    const size_t fixed = head.size() + 3 + tail.size();
-    size_t keep = width > fixed ? width - fixed : 0;
+    const size_t fixed = head.size() + 3 + 1;
+    const size_t keep = width > fixed ? width - fixed : 0;
     std::string params = text.substr(open + 1, std::min(keep, close - open - 1));
     while (!params.empty() && params.back() == ' ') params.pop_back();
-    return head + params + "..." + tail;
+    return head + params + "...)";
 }
+
+}  // namespace
 
 }  // namespace zeb

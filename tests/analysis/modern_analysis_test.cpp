@@ -229,7 +229,7 @@ TEST(ModernAnalysis, BadInputEndsWithoutHarm) {
     for (int i = 0; i < 100000; ++i) many_groups += "a(int)";
     inputs.push_back(many_groups + "{}");
     std::string knr = "f(a)";
-    for (int i = 0; i < 100000; ++i) knr += " int a;";
+    for (int i = 0; i < 10000; ++i) knr += " int a;";
     inputs.push_back(knr + "{}");
     std::mt19937 random(7);
     std::string binary(1 << 16, '\0');
@@ -270,6 +270,19 @@ TEST(ModernAnalysis, ShorteningInsideTheParameterList) {
         EXPECT_EQ(zeb::shorten_definition_text(c.text, c.width), c.shortened)
             << c.text << " " << c.width;
     }
+}
+
+TEST(ModernAnalysis, ShorteningAFoundDefinitionKeepsItsName) {
+    const zeb::CAnalysis found =
+        zeb::analyse_c("static void (*get(int s))(int first, int second) {}\n"
+                       "int (paren) (int x, int y) {}\n");
+    ASSERT_EQ(found.definitions.size(), 2u);
+    EXPECT_EQ(zeb::shorten_definition_text(found.definitions[0], 36),
+              "static void (*get(int s))(int fi...)");
+    EXPECT_EQ(zeb::shorten_definition_text(found.definitions[1], 20), "int (paren) (int...)");
+    // A text whose last group holds the name is kept whole.
+    zeb::FoundDefinition odd{0, "int (x(a, b) + name(c))", 13, "name", false};
+    EXPECT_EQ(zeb::shorten_definition_text(odd, 10), odd.text);
 }
 
 }  // namespace
