@@ -8,6 +8,7 @@
 #include "analysis/modern_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -98,36 +99,62 @@ private:
 };
 
 bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
-    for (std::string_view s : set) {
-        if (w == s) return true;
+    for (std::string_view x : set) {
+        if (w == x) return true;
     }
     return false;
 }
 
+// A fixed set of words, looked up by a hash and one compare.
+class WordSet {
+public:
+    WordSet(std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) {
+            size_t i = hash(w);
+            while (!slots_[i].empty()) i = (i + 1) & mask;
+            slots_[i] = w;
+        }
+    }
+    bool contains(std::string_view w) const {
+        for (size_t i = hash(w); !slots_[i].empty(); i = (i + 1) & mask) {
+            if (slots_[i] == w) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t mask = 127;
+    static size_t hash(std::string_view w) {
+        if (w.empty()) return 0;
+        return (w.size() * 31 + static_cast<unsigned char>(w[0]) * 7 +
+                static_cast<unsigned char>(w[w.size() - 1])) & mask;
+    }
+    std::array<std::string_view, mask + 1> slots_{};
+};
+
 // Keywords that name or qualify a type: a parameter list holds them, an
 // annotation macro's arguments do not.
-bool is_type_keyword(std::string_view w) {
-    return one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
-                      "unsigned", "struct", "union", "enum", "const", "volatile", "_Bool",
-                      "bool", "register", "restrict", "__restrict", "__restrict__",
-                      "_Complex", "_Atomic", "__const", "__signed__", "__int128", "typeof",
-                      "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto",
-                      "static", "extern", "inline", "__inline", "__inline__"});
-}
+const WordSet type_keywords{
+    "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "struct",
+    "union", "enum", "const", "volatile", "_Bool", "bool", "register", "restrict",
+    "__restrict", "__restrict__", "_Complex", "_Atomic", "__const", "__signed__", "__int128",
+    "typeof", "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto", "static",
+    "extern", "inline", "__inline", "__inline__"};
 
 // Keywords that cannot stand before a function's name.
-bool is_statement_keyword(std::string_view w) {
-    return one_of(w, {"return", "if", "else", "while", "for", "do", "switch", "case",
-                      "default", "goto", "break", "continue", "typedef", "sizeof",
-                      "_Static_assert", "static_assert", "true", "false", "nullptr"});
-}
+const WordSet statement_keywords{
+    "return", "if", "else", "while", "for", "do", "switch", "case", "default", "goto", "break",
+    "continue", "typedef", "sizeof", "_Static_assert", "static_assert", "true", "false",
+    "nullptr"};
 
 // Keywords followed by a parenthesised argument that may stand after a
 // parameter list.
-bool is_attribute_keyword(std::string_view w) {
-    return one_of(w, {"__attribute__", "__attribute", "__declspec", "asm", "__asm",
-                      "__asm__", "alignas", "_Alignas"});
-}
+const WordSet attribute_keywords{"__attribute__", "__attribute", "__declspec", "asm", "__asm",
+                                 "__asm__", "alignas", "_Alignas"};
+
+bool is_type_keyword(std::string_view w) { return type_keywords.contains(w); }
+bool is_statement_keyword(std::string_view w) { return statement_keywords.contains(w); }
+bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contains(w); }
 
 enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
 
@@ -760,14 +787,16 @@ CAnalysis Analyser::run() {
             continue;
         }
         other_prev_set_ = other_before_set_ = false;
-        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end,
-              std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr};
-        prev_end = ct.end;
+        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end, false};
         if (ps_.in_body) {
             body_token(t);
         } else {
+            // Line breaks matter only between the tokens of a header.
+            t.line_before =
+                std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr;
             file_token(t);
         }
+        prev_end = ct.end;
     }
     return std::move(result_);
 }
