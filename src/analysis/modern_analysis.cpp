@@ -28,8 +28,13 @@ constexpr bool record_calls_in_other_branches = true;
 // the parameter list; bounds the work on input that is not C.
 constexpr size_t max_candidates = 64;
 
-// The most tokens a file-scope statement keeps before it is dropped.
+// The most tokens a file-scope statement keeps before it is dropped, and
+// the most it keeps across an #if.
 constexpr size_t max_statement = 1 << 16;
+constexpr size_t max_kept_statement = 1024;
+
+// How deep #if nesting is followed; deeper directives are read through.
+constexpr size_t max_nesting = 256;
 
 struct Tok {
     size_t begin;
@@ -240,6 +245,7 @@ private:
     std::vector<Branch> branches_;
     size_t unread_levels_ = 0;  // levels whose branch is not read
     size_t other_levels_ = 0;   // levels whose branch is read but does not count
+    size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
     std::unordered_map<std::string_view, size_t> defined_;  // name -> definition
     std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
     std::vector<std::pair<size_t, size_t>> groups_;
@@ -308,6 +314,13 @@ void Analyser::finish_directive() {
     switch (pending_cond_) {
     case Cond::if_:
     case Cond::ifdef: {
+        if (branches_.size() >= max_nesting) {
+            ++deep_levels_;  // read straight on, as if the directive were not there
+            break;
+        }
+        // Each #if keeps a copy of the parse: a statement too long to be a
+        // header is dropped first, so that copying stays cheap.
+        if (ps_.stmt.size() > max_kept_statement) reset_statement();
         bool counts = pending_cond_ == Cond::ifdef || !zero;
         branches_.push_back({counts, counts, counts, false, ps_, {}});
         count_branch(branches_.back(), 1);
@@ -316,7 +329,7 @@ void Analyser::finish_directive() {
     case Cond::elif:
     case Cond::elifdef:
     case Cond::else_: {
-        if (branches_.empty()) break;
+        if (deep_levels_ > 0 || branches_.empty()) break;
         Branch& b = branches_.back();
         if (b.counts) {
             b.after = std::move(ps_);
@@ -332,6 +345,10 @@ void Analyser::finish_directive() {
         break;
     }
     case Cond::endif: {
+        if (deep_levels_ > 0) {
+            --deep_levels_;
+            break;
+        }
         if (branches_.empty()) break;
         Branch& b = branches_.back();
         count_branch(b, -1);
