@@ -1,6 +1,9 @@
 // The file analysis of the modern reader. One pass over the tokens:
-// - preprocessor lines only steer conditional compilation (one branch of each
-//   #if counts: the first, or the one after an `#if 0`);
+// - preprocessor lines only steer conditional compilation: one branch of
+//   each #if counts for what follows the #endif (the first, or the one after
+//   an `#if 0`); the other branches are read from where the #if stands, so
+//   their definitions are found, but leave no trace after the #endif. The
+//   body of an `#if 0` is not read, except for its calls;
 // - at file scope the tokens since the last ';' or '}' are kept, and at each
 //   '{' they are asked whether they are the header of a function;
 // - inside a function body each identifier before a '(' is a call, and other
@@ -19,9 +22,9 @@ namespace zeb {
 
 namespace {
 
-// Calls written in the branches that do not count (`#else` of a plain `#if`,
-// the body of `#if 0`) are recorded as well: the code is real in some
-// configuration, and a reader of the listing sees the call.
+// Calls written in the bodies of `#if 0` (and `#elif 0`) are recorded as
+// well: a reader of the listing sees them, and cflow, which reads such code
+// too, agrees on more pairs so (bench/realworld: 5 more, none it lacks).
 constexpr bool record_calls_in_other_branches = true;
 
 // How many parenthesised groups of one file-scope statement are tried as
