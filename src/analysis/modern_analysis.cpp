@@ -1,6 +1,9 @@
 // The file analysis of the modern reader. One pass over the tokens:
-// - preprocessor lines only steer conditional compilation (one branch of each
-//   #if counts: the first, or the one after an `#if 0`);
+// - preprocessor lines only steer conditional compilation: one branch of
+//   each #if counts for what follows the #endif (the first, or the one after
+//   an `#if 0`); the other branches are read from where the #if stands, so
+//   their definitions are found, but leave no trace after the #endif. The
+//   body of an `#if 0` is not read, except for its calls;
 // - at file scope the tokens since the last ';' or '}' are kept, and at each
 //   '{' they are asked whether they are the header of a function;
 // - inside a function body each identifier before a '(' is a call, and other
@@ -8,6 +11,7 @@
 #include "analysis/modern_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -18,17 +22,22 @@ namespace zeb {
 
 namespace {
 
-// Calls written in the branches that do not count (`#else` of a plain `#if`,
-// the body of `#if 0`) are recorded as well: the code is real in some
-// configuration, and a reader of the listing sees the call.
+// Calls written in the bodies of `#if 0` (and `#elif 0`) are recorded as
+// well: a reader of the listing sees them, and cflow, which reads such code
+// too, agrees on more pairs so (bench/realworld: 5 more, none it lacks).
 constexpr bool record_calls_in_other_branches = true;
 
 // How many parenthesised groups of one file-scope statement are tried as
 // the parameter list; bounds the work on input that is not C.
 constexpr size_t max_candidates = 64;
 
-// The most tokens a file-scope statement keeps before it is dropped.
+// The most tokens a file-scope statement keeps before it is dropped, and
+// the most it keeps across an #if.
 constexpr size_t max_statement = 1 << 16;
+constexpr size_t max_kept_statement = 1024;
+
+// How deep #if nesting is followed; deeper directives are read through.
+constexpr size_t max_nesting = 256;
 
 struct Tok {
     size_t begin;
@@ -98,36 +107,62 @@ private:
 };
 
 bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
-    for (std::string_view s : set) {
-        if (w == s) return true;
+    for (std::string_view x : set) {
+        if (w == x) return true;
     }
     return false;
 }
 
+// A fixed set of words, looked up by a hash and one compare.
+class WordSet {
+public:
+    WordSet(std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) {
+            size_t i = hash(w);
+            while (!slots_[i].empty()) i = (i + 1) & mask;
+            slots_[i] = w;
+        }
+    }
+    bool contains(std::string_view w) const {
+        for (size_t i = hash(w); !slots_[i].empty(); i = (i + 1) & mask) {
+            if (slots_[i] == w) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t mask = 127;
+    static size_t hash(std::string_view w) {
+        if (w.empty()) return 0;
+        return (w.size() * 31 + static_cast<unsigned char>(w[0]) * 7 +
+                static_cast<unsigned char>(w[w.size() - 1])) & mask;
+    }
+    std::array<std::string_view, mask + 1> slots_{};
+};
+
 // Keywords that name or qualify a type: a parameter list holds them, an
 // annotation macro's arguments do not.
-bool is_type_keyword(std::string_view w) {
-    return one_of(w, {"void", "char", "short", "int", "long", "float", "double", "signed",
-                      "unsigned", "struct", "union", "enum", "const", "volatile", "_Bool",
-                      "bool", "register", "restrict", "__restrict", "__restrict__",
-                      "_Complex", "_Atomic", "__const", "__signed__", "__int128", "typeof",
-                      "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto",
-                      "static", "extern", "inline", "__inline", "__inline__"});
-}
+const WordSet type_keywords{
+    "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "struct",
+    "union", "enum", "const", "volatile", "_Bool", "bool", "register", "restrict",
+    "__restrict", "__restrict__", "_Complex", "_Atomic", "__const", "__signed__", "__int128",
+    "typeof", "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto", "static",
+    "extern", "inline", "__inline", "__inline__"};
 
 // Keywords that cannot stand before a function's name.
-bool is_statement_keyword(std::string_view w) {
-    return one_of(w, {"return", "if", "else", "while", "for", "do", "switch", "case",
-                      "default", "goto", "break", "continue", "typedef", "sizeof",
-                      "_Static_assert", "static_assert", "true", "false", "nullptr"});
-}
+const WordSet statement_keywords{
+    "return", "if", "else", "while", "for", "do", "switch", "case", "default", "goto", "break",
+    "continue", "typedef", "sizeof", "_Static_assert", "static_assert", "true", "false",
+    "nullptr"};
 
 // Keywords followed by a parenthesised argument that may stand after a
 // parameter list.
-bool is_attribute_keyword(std::string_view w) {
-    return one_of(w, {"__attribute__", "__attribute", "__declspec", "asm", "__asm",
-                      "__asm__", "alignas", "_Alignas"});
-}
+const WordSet attribute_keywords{"__attribute__", "__attribute", "__declspec", "asm", "__asm",
+                                 "__asm__", "alignas", "_Alignas"};
+
+bool is_type_keyword(std::string_view w) { return type_keywords.contains(w); }
+bool is_statement_keyword(std::string_view w) { return statement_keywords.contains(w); }
+bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contains(w); }
 
 enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
 
@@ -213,6 +248,7 @@ private:
     std::vector<Branch> branches_;
     size_t unread_levels_ = 0;  // levels whose branch is not read
     size_t other_levels_ = 0;   // levels whose branch is read but does not count
+    size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
     std::unordered_map<std::string_view, size_t> defined_;  // name -> definition
     std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
     std::vector<std::pair<size_t, size_t>> groups_;
@@ -281,6 +317,13 @@ void Analyser::finish_directive() {
     switch (pending_cond_) {
     case Cond::if_:
     case Cond::ifdef: {
+        if (branches_.size() >= max_nesting) {
+            ++deep_levels_;  // read straight on, as if the directive were not there
+            break;
+        }
+        // Each #if keeps a copy of the parse: a statement too long to be a
+        // header is dropped first, so that copying stays cheap.
+        if (ps_.stmt.size() > max_kept_statement) reset_statement();
         bool counts = pending_cond_ == Cond::ifdef || !zero;
         branches_.push_back({counts, counts, counts, false, ps_, {}});
         count_branch(branches_.back(), 1);
@@ -289,7 +332,7 @@ void Analyser::finish_directive() {
     case Cond::elif:
     case Cond::elifdef:
     case Cond::else_: {
-        if (branches_.empty()) break;
+        if (deep_levels_ > 0 || branches_.empty()) break;
         Branch& b = branches_.back();
         if (b.counts) {
             b.after = std::move(ps_);
@@ -305,6 +348,10 @@ void Analyser::finish_directive() {
         break;
     }
     case Cond::endif: {
+        if (deep_levels_ > 0) {
+            --deep_levels_;
+            break;
+        }
         if (branches_.empty()) break;
         Branch& b = branches_.back();
         count_branch(b, -1);
@@ -760,14 +807,16 @@ CAnalysis Analyser::run() {
             continue;
         }
         other_prev_set_ = other_before_set_ = false;
-        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end,
-              std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr};
-        prev_end = ct.end;
+        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end, false};
         if (ps_.in_body) {
             body_token(t);
         } else {
+            // Line breaks matter only between the tokens of a header.
+            t.line_before =
+                std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr;
             file_token(t);
         }
+        prev_end = ct.end;
     }
     return std::move(result_);
 }

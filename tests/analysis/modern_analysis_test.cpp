@@ -231,6 +231,13 @@ TEST(ModernAnalysis, BadInputEndsWithoutHarm) {
     std::string knr = "f(a)";
     for (int i = 0; i < 10000; ++i) knr += " int a;";
     inputs.push_back(knr + "{}");
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "#ifdef A\nint a" + std::to_string(i) + "(void) {\n";
+    inputs.push_back(nested);
+    std::string guarded;  // a long statement, and many #if inside it
+    for (int i = 0; i < 3000; ++i) guarded += "x ";
+    for (int i = 0; i < 100000; ++i) guarded += "\n#ifdef A\n#endif\n";
+    inputs.push_back(guarded);
     std::mt19937 random(7);
     std::string binary(1 << 16, '\0');
     for (char& c : binary) c = static_cast<char>(random());
