@@ -4,7 +4,11 @@
 //   zeb_c_facts FILE...
 //     D <tab> file <tab> line <tab> name <tab> static|extern
 //     C <tab> file <tab> line <tab> caller <tab> callee <tab> call|use
+//   zeb_c_facts --count FILE...
+//     only the totals, and the time the analysis took (not the reading)
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -42,7 +46,10 @@ private:
 int main(int argc, char** argv) {
     int status = 0;
     std::string text;
-    for (int i = 1; i < argc; ++i) {
+    const bool count_only = argc > 1 && std::strcmp(argv[1], "--count") == 0;
+    size_t files = 0, bytes = 0, definitions = 0, calls = 0;
+    std::chrono::steady_clock::duration spent{};
+    for (int i = count_only ? 2 : 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "zeb_c_facts: cannot read %s\n", argv[i]);
@@ -52,7 +59,14 @@ int main(int argc, char** argv) {
         std::ostringstream buffer;
         buffer << in.rdbuf();
         text = buffer.str();
+        const auto start = std::chrono::steady_clock::now();
         const zeb::CAnalysis found = zeb::analyse_c(text);
+        spent += std::chrono::steady_clock::now() - start;
+        ++files;
+        bytes += text.size();
+        definitions += found.definitions.size();
+        calls += found.calls.size();
+        if (count_only) continue;
         LineCounter lines(text);
         for (const zeb::FoundDefinition& d : found.definitions) {
             std::printf("D\t%s\t%zu\t%s\t%s\n", argv[i], lines.line_of(d.offset), d.name.c_str(),
@@ -64,6 +78,10 @@ int main(int argc, char** argv) {
                         static_cast<int>(c.callee.size()), c.callee.data(),
                         c.is_call ? "call" : "use");
         }
+    }
+    if (count_only) {
+        std::printf("%zu files, %zu bytes, %zu definitions, %zu calls and uses, %.3f s\n", files,
+                    bytes, definitions, calls, std::chrono::duration<double>(spent).count());
     }
     return status;
 }

@@ -19,11 +19,11 @@ void ModernReaderOfC::start_on(CAnalysis analysis) {
 }
 
 void ModernReaderOfC::enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k) {
-    // The entry line must fit the page: a text too wide loses the middle of
+    // The entry line must fit the page: a text too wide loses the end of
     // its parameter list; the name before it keeps its place.
     std::string text = d.text;
     size_t room = toc_text_room(ctx, d.name_offset, ctx.options.page_number);
-    if (text.size() > room) text = shorten_definition_text(text, room);
+    if (text.size() > room) text = shorten_definition_text(d, room);
     add_toc_entry(ctx, TocDefinition{std::move(text), d.name_offset, d.name, d.is_static});
     entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
 }

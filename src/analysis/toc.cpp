@@ -144,7 +144,8 @@ void add_toc_entry(RunContext& ctx, TocDefinition definition) {
     TocState& toc = ctx.toc;
     TocEntry entry;
     entry.text = std::move(definition.text);
-    entry.name_offset = definition.name_offset;
+    // (the sort reads the text from there on)
+    entry.name_offset = std::min(definition.name_offset, entry.text.size());
     entry.page = ctx.options.page_number;
     entry.file_index = ctx.run.file_index;
     entry.line = ctx.listing.file_line;

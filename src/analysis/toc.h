@@ -35,8 +35,8 @@ size_t name_start(const std::string& t);
 // The bare function name of a collected header: from its name_start, with the
 // parameter list blanked out and the spaces at both ends removed.
 std::string function_name_of(const std::string& definition);
-// Names are one function each, once per run; a static one (is_static) is
-// another function in every file, the current file_index.
+// Each name is one function for the whole run; a static one (is_static) is
+// one more function in each file that defines it (the current file_index).
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
                                    int& counter, int& id, bool is_static = false);
 void sort_toc(RunContext& ctx);

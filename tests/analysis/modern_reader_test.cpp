@@ -180,8 +180,9 @@ TEST(ModernReader, AnEntryTooWideForThePageIsShortened) {
     ASSERT_EQ(r.ctx.toc.entries.size(), 1u);
     size_t room = zeb::toc_text_room(r.ctx, 4, 3);
     ASSERT_EQ(room, 80u - 16 - 2 - 1);
-    EXPECT_EQ(r.ctx.toc.entries[0].text, zeb::shorten_definition_text(text, room));
+    EXPECT_EQ(r.ctx.toc.entries[0].text, zeb::shorten_definition_text(given.definitions[0], room));
     EXPECT_LE(r.ctx.toc.entries[0].text.size(), room);
+    EXPECT_EQ(r.ctx.toc.entries[0].text.substr(0, 6), "int f(");
     // one that fits keeps its text
     ReaderRun wide(r.text);
     given.definitions[0].offset = 0;

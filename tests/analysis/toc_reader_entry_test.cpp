@@ -85,6 +85,19 @@ TEST(TocReaderEntry, RecordsWhatTheReaderFound) {
     EXPECT_EQ(r.ctx.toc.definition_count, 2);
 }
 
+TEST(TocReaderEntry, ANamePositionPastTheTextIsTakenAsItsEnd) {
+    ReaderRun r;
+    r.ctx.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
+    r.add("int f(void)", 40, "f", false);
+    r.add("int g(void)", 4, "g", false);
+    EXPECT_EQ(zeb::name_offset_of(r.ctx.toc.entries[1]), 11u);
+    zeb::sort_toc(r.ctx);  // an empty key: first
+    EXPECT_EQ(r.ctx.toc.entries[1].text, "int f(void)");
+    zeb::print_toc(r.ctx);
+    EXPECT_EQ(r.out(), toc_heading + module_a + sp(9) + "int f(void) " + dots(68 - 20) + " 1\n" +
+                           sp(16) + "int g(void) " + dots(68 - 27) + " 1\n" + "\f");
+}
+
 TEST(TocReaderEntry, TheLineDetectorsEntryTakesItsNameFromTheText) {
     ReaderRun r;
     r.ctx.toc.definition_text = "char **pp(x)";
