@@ -302,8 +302,8 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
 // The file's whole text, followed by line_slack zero bytes that the
 // searches over its lines may read.
 std::string read_whole_text(LineReader& in) {
-    std::string text, piece;
-    while (in.read_piece(piece, 64 * 1024)) text += piece;
+    std::string text;
+    in.read_rest(text);
     text.append(line_slack, '\0');
     return text;
 }

@@ -193,6 +193,33 @@ bool LineReader::fill() {
     }
 }
 
+void LineReader::read_rest(std::string& text) {
+    text.append(buffer_.get() + pos_, end_ - pos_);
+    pos_ = end_;
+    if (done_) return;
+    struct stat st;
+    size_t chunk = 64 * 1024;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        chunk = static_cast<size_t>(st.st_size) + 1;  // one read and the end
+    for (;;) {
+        size_t at = text.size();
+        text.resize(at + chunk);
+        ssize_t n = ::read(fd_, text.data() + at, chunk);
+        if (n < 0 && errno == EINTR) {
+            text.resize(at);
+            continue;
+        }
+        if (n <= 0) {
+            text.resize(at);
+            done_ = true;
+            read_failed_ = n < 0;
+            return;
+        }
+        text.resize(at + static_cast<size_t>(n));
+        if (static_cast<size_t>(n) == chunk && chunk < (size_t{1} << 24)) chunk *= 2;
+    }
+}
+
 // The position of the first newline of the buffer in [from, limit), or limit.
 size_t LineReader::next_newline(size_t from, size_t limit) const {
     size_t w = from / 64;

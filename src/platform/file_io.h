@@ -116,6 +116,9 @@ public:
     bool read_piece(std::string& piece, size_t max);
     // True once a read has failed: the input ended there, short of its end.
     bool read_failed() const { return read_failed_; }
+    // Appends everything not yet read to text, in large reads that look for
+    // no line ends; a read error ends it as read_piece would.
+    void read_rest(std::string& text);
     // The same piece without a copy where it can be: in the buffer when it
     // lies there whole, else in a copy of the reader's. Either way
     // line_slack (16) readable bytes follow it. Valid until the next call.

@@ -82,6 +82,46 @@ TEST(LineReader, TellsAReadErrorFromTheEnd) {
     close(fds[0]);
 }
 
+// The rest of the input in one piece: after pieces already read, from a pipe
+// in small buffer loads and from a regular file, and with a failed read.
+TEST(LineReader, ReadsTheRestWhole) {
+    const std::string data = random_bytes(200000, 7, [](unsigned r) { return static_cast<char>(r); });
+    {
+        int fd = pipe_holding(data.substr(0, 60000));  // a pipe holds 64 KiB
+        zeb::LineReader reader(fd, 7);
+        std::string piece, rest;
+        ASSERT_TRUE(reader.read_piece(piece, 3));
+        reader.read_rest(rest);
+        EXPECT_EQ(piece + rest, data.substr(0, 60000));
+        EXPECT_FALSE(reader.read_failed());
+        EXPECT_FALSE(reader.read_piece(piece, 3));
+        close(fd);
+    }
+    {
+        char name[] = "/tmp/zeb-read-rest-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        unlink(name);
+        ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        zeb::LineReader reader(fd, 4096);
+        std::string rest;
+        reader.read_rest(rest);
+        EXPECT_EQ(rest, data);
+        EXPECT_FALSE(reader.read_failed());
+        close(fd);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zeb::LineReader failing(fds[1], 64);  // reading the write end fails
+    std::string rest = "kept";
+    failing.read_rest(rest);
+    EXPECT_EQ(rest, "kept");
+    EXPECT_TRUE(failing.read_failed());
+    close(fds[0]);
+    close(fds[1]);
+}
+
 TEST(LineReader, LongLinesWithALargeBuffer) {
     std::string line(300, 'x');
     auto got = pieces(line + "\n", 255, 32767);
