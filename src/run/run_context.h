@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <tuple>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,7 +179,7 @@ struct CallRef {
     std::string_view callee;  // kept in ScanState::names, or a literal
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
-    int name = 0;       // the callee's number among ScanState::distinct_names
+    int name = 0;       // the callee's number in ScanState::name_numbers
     int callee_id = 0;  // set by the linking: the function it leads to, 0 none
 };
 
@@ -198,10 +197,27 @@ private:
     size_t used_ = 0;
 };
 
+// Numbers the distinct callee names in the order first met: an
+// open-addressed table of the numbers, each slot with the name's hash.
+class NameNumbers {
+public:
+    // The number of name, kept in store when it is new.
+    int number_of(std::string_view name, TextStore& store);
+    const std::vector<std::string_view>& names() const { return names_; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        int number = -1;
+    };
+    void grow();
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> names_;
+};
+
 struct ScanState {
     TextStore names;  // the callee names, each kept once
-    std::vector<std::string_view> distinct_names;
-    std::unordered_map<std::string_view, int> name_numbers;
+    NameNumbers name_numbers;
     std::vector<CallRef> call_refs;
     // Records a reference; its name is numbered when first met, so that the
     // linking resolves each distinct name once.

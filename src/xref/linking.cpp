@@ -229,7 +229,7 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
                                ctx.xref.module_uses.size());
     const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
     // Each distinct name is looked up once, unless where it is used matters.
-    const std::vector<std::string_view>& names = ctx.scan.distinct_names;
+    const std::vector<std::string_view>& names = ctx.scan.name_numbers.names();
     std::vector<FunctionInfo*> found(names.size());
     std::vector<char> scoped(names.size());
     for (size_t n = 0; n < names.size(); ++n) {
