@@ -68,17 +68,28 @@ size_t name_start(const std::string& t) {
 }
 
 std::string function_name_of(const std::string& definition) {
-    std::string name = definition.substr(name_start(definition));
-    size_t open = name.find('(');
-    if (open != std::string::npos) {
-        size_t close = name.find(')', open);
-        size_t end = close == std::string::npos ? name.size() : close + 1;
-        std::fill(name.begin() + static_cast<long>(open), name.begin() + static_cast<long>(end), ' ');
+    return function_name_of(std::string_view(definition).substr(name_start(definition)));
+}
+
+std::string function_name_of(std::string_view t) {
+    // The parameter list, from the first '(' to the first ')' after it (or
+    // to the end), counts as blanks; so do the spaces.
+    size_t open = t.find('('), end = t.size();
+    if (open == std::string_view::npos) {
+        open = end;
+    } else {
+        size_t close = t.find(')', open);
+        if (close != std::string_view::npos) end = close + 1;
     }
-    size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    size_t last = name.find_last_not_of(' ');
-    return name.substr(first, last - first + 1);
+    auto blank = [&](size_t i) { return (i >= open && i < end) || t[i] == ' '; };
+    size_t first = 0;
+    while (first < t.size() && blank(first)) ++first;
+    if (first == t.size()) return std::string();
+    size_t last = t.size();
+    while (blank(last - 1)) --last;
+    std::string name(t.substr(first, last - first));
+    for (size_t i = std::max(first, open); i < std::min(last, end); ++i) name[i - first] = ' ';
+    return name;
 }
 
 namespace {
@@ -136,7 +147,9 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
 
 void add_toc_entry(RunContext& ctx) {
     const std::string& text = ctx.toc.definition_text;
-    add_toc_entry(ctx, TocDefinition{text, name_start(text), function_name_of(text), false});
+    const size_t start = name_start(text);
+    add_toc_entry(ctx, TocDefinition{text, start, function_name_of(std::string_view(text).substr(start)),
+                                     false});
 }
 
 void add_toc_entry(RunContext& ctx, TocDefinition definition) {

@@ -35,6 +35,8 @@ size_t name_start(const std::string& t);
 // The bare function name of a collected header: from its name_start, with the
 // parameter list blanked out and the spaces at both ends removed.
 std::string function_name_of(const std::string& definition);
+// The same for the text from the name's start on.
+std::string function_name_of(std::string_view from_name);
 // Each name is one function for the whole run; a static one (is_static) is
 // one more function in each file that defines it (the current file_index).
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,

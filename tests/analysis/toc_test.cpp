@@ -136,6 +136,34 @@ TEST(TocFunctionNameOf, BareNameOfTheHeader) {
     }
 }
 
+// The bare name by the rule as stated: the text from the name on, the first
+// '(' to the first ')' after it overwritten with spaces, then the spaces at
+// both ends removed; on random texts of the characters that matter.
+TEST(TocFunctionNameOf, AgreesWithTheRuleOnRandomTexts) {
+    unsigned seed = 11;
+    const char alphabet[] = "ab (*)x";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (int len = static_cast<int>(seed % 13); len > 0; --len) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % 7];
+        }
+        seed = seed * 1103515245u + 12345u;
+        std::string name = text.substr(zeb::name_start(text));
+        size_t open = name.find('(');
+        if (open != std::string::npos) {
+            size_t close = name.find(')', open);
+            size_t end = close == std::string::npos ? name.size() : close + 1;
+            for (size_t i = open; i < end; ++i) name[i] = ' ';
+        }
+        size_t first = name.find_first_not_of(' ');
+        name = first == std::string::npos
+                   ? std::string()
+                   : name.substr(first, name.find_last_not_of(' ') - first + 1);
+        ASSERT_EQ(zeb::function_name_of(text), name) << "[" << text << "]";
+    }
+}
+
 // ---------------------------------------------------------------- entries
 
 TEST(TocAddEntry, EntriesCurrentFunctionAndTree) {
