@@ -6,11 +6,13 @@
 //     C <tab> file <tab> line <tab> caller <tab> callee <tab> call|use
 //   zeb_c_facts --count FILE...
 //     only the totals, and the time the analysis took (not the reading)
+// Without FILEs the names are read from standard input, one a line.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -49,10 +51,15 @@ int main(int argc, char** argv) {
     const bool count_only = argc > 1 && std::strcmp(argv[1], "--count") == 0;
     size_t files = 0, bytes = 0, definitions = 0, calls = 0;
     std::chrono::steady_clock::duration spent{};
-    for (int i = count_only ? 2 : 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
+    std::vector<std::string> names(argv + (count_only ? 2 : 1), argv + argc);
+    if (names.empty()) {
+        for (std::string name; std::getline(std::cin, name);) names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        const char* path = name.c_str();
+        std::ifstream in(name, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "zeb_c_facts: cannot read %s\n", argv[i]);
+            std::fprintf(stderr, "zeb_c_facts: cannot read %s\n", path);
             status = 1;
             continue;
         }
@@ -69,11 +76,11 @@ int main(int argc, char** argv) {
         if (count_only) continue;
         LineCounter lines(text);
         for (const zeb::FoundDefinition& d : found.definitions) {
-            std::printf("D\t%s\t%zu\t%s\t%s\n", argv[i], lines.line_of(d.offset), d.name.c_str(),
+            std::printf("D\t%s\t%zu\t%s\t%s\n", path, lines.line_of(d.offset), d.name.c_str(),
                         d.is_static ? "static" : "extern");
         }
         for (const zeb::FoundCall& c : found.calls) {
-            std::printf("C\t%s\t%zu\t%s\t%.*s\t%s\n", argv[i], lines.line_of(c.offset),
+            std::printf("C\t%s\t%zu\t%s\t%.*s\t%s\n", path, lines.line_of(c.offset),
                         found.definitions[c.definition].name.c_str(),
                         static_cast<int>(c.callee.size()), c.callee.data(),
                         c.is_call ? "call" : "use");

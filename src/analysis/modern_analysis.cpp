@@ -231,6 +231,8 @@ private:
         Tok hist[3]{};         // the last tokens of the body, latest first
         size_t hist_count = 0;
         bool declaration = false;  // the body's statement begins with a type keyword
+        size_t body_parens = 0;    // open parentheses in the body's statement
+        bool in_initialiser = false;  // after an '=' of the statement's own level
     };
     ParseState ps_;
 
@@ -744,9 +746,12 @@ void Analyser::body_token(const Tok& t) {
                          is_name(*p2) || punct(*p2) == '*')));
             const bool ends_declarator = c == '=' || c == ';' || c == ',' || c == '[';
             // `int a = 0, b, *c;`: the names after the commas of a declaration
-            const bool listed = ps_.declaration && ends_declarator &&
+            // (not inside the parentheses of a call, nor in an initialiser)
+            const bool listed = ps_.declaration && ps_.body_parens == 0 && ends_declarator &&
                                 (c1 == ',' || (c1 == '*' && p2 && punct(*p2) == ','));
-            bool declares = (type_before && (ends_declarator || c == ')')) || listed ||
+            bool declares = (!ps_.in_initialiser && type_before &&
+                             (ends_declarator || c == ')')) ||
+                            (listed && !ps_.in_initialiser) ||
                             (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
             bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
@@ -761,7 +766,15 @@ void Analyser::body_token(const Tok& t) {
     const char c0 = p0 ? punct(*p0) : '{';
     if (c0 == ';' || c0 == '{' || c0 == '}') {
         ps_.declaration = t.kind == TokenKind::keyword && is_type_keyword(word(t));
+        ps_.body_parens = 0;
+        ps_.in_initialiser = false;
     }
+    // What follows an '=' outside parentheses is an expression, up to the
+    // next ',' of the same level.
+    if (c == '(') ++ps_.body_parens;
+    if (c == ')' && ps_.body_parens > 0) --ps_.body_parens;
+    if (ps_.body_parens == 0 && c == '=') ps_.in_initialiser = true;
+    if (ps_.body_parens == 0 && c == ',') ps_.in_initialiser = false;
     if (c == '{') ++ps_.body_depth;
     if (c == '}' && --ps_.body_depth == 0) {
         ps_.in_body = false;

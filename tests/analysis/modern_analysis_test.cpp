@@ -190,6 +190,9 @@ TEST(ModernAnalysis, CallsAndUses) {
          "int m(int a, char *b[]) {\n  int count = 0, *p = &count, n;\n  struct s *q;\n"
          "out:\n  goto out;\n  return a + count;\n}",
          {}},
+        {"names passed in a declaration's initialiser are uses",
+         "int m(void) {\n  char *s = once(&p, make, drop), *t = 0, u;\n  x = a * b;\n}",
+         {"m>once", "m~p", "m~make", "m~drop", "m~x", "m~a", "m~b"}},
         {"a local prototype is not a call", "int m(void) { int helper(int); }", {}},
         {"a function pointer stored in a local",
          "int m(void) { int (*fp)(void) = target; fp = other; }", {"m~target", "m~other"}},
