@@ -193,30 +193,38 @@ bool LineReader::fill() {
     }
 }
 
-void LineReader::read_rest(std::string& text) {
-    text.append(buffer_.get() + pos_, end_ - pos_);
+char* TextBuffer::room(size_t n) {
+    if (capacity_ - size_ < n) {
+        size_t capacity = std::max(size_ + n, 2 * capacity_);
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    return data_.get() + size_;
+}
+
+void LineReader::read_rest(TextBuffer& text, size_t room_after) {
+    std::memcpy(text.room(end_ - pos_ + room_after), buffer_.get() + pos_, end_ - pos_);
+    text.grow_by(end_ - pos_);
     pos_ = end_;
     if (done_) return;
+    // A regular file tells its size: one read takes it all, and a small one
+    // finds the end.
     struct stat st;
     size_t chunk = 64 * 1024;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        chunk = static_cast<size_t>(st.st_size) + 1;  // one read and the end
+        chunk = static_cast<size_t>(st.st_size) + 1;
     for (;;) {
-        size_t at = text.size();
-        text.resize(at + chunk);
-        ssize_t n = ::read(fd_, text.data() + at, chunk);
-        if (n < 0 && errno == EINTR) {
-            text.resize(at);
-            continue;
-        }
+        ssize_t n = ::read(fd_, text.room(chunk + room_after), chunk);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            text.resize(at);
             done_ = true;
             read_failed_ = n < 0;
             return;
         }
-        text.resize(at + static_cast<size_t>(n));
-        if (static_cast<size_t>(n) == chunk && chunk < (size_t{1} << 24)) chunk *= 2;
+        text.grow_by(static_cast<size_t>(n));
+        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
     }
 }
 

@@ -105,6 +105,23 @@ private:
     int fd_;
 };
 
+// A byte buffer that grows without clearing what it adds, for texts that
+// are read over at once.
+class TextBuffer {
+public:
+    char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Room for n more bytes after the end; what is there is unspecified.
+    char* room(size_t n);
+    void grow_by(size_t n) { size_ += n; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // Reads a descriptor in pieces the way a line-oriented C stream does: a piece
 // ends after a newline or after max characters. A newline that directly
 // follows a full piece belongs to that piece, so a line of exactly max
@@ -117,8 +134,9 @@ public:
     // True once a read has failed: the input ended there, short of its end.
     bool read_failed() const { return read_failed_; }
     // Appends everything not yet read to text, in large reads that look for
-    // no line ends; a read error ends it as read_piece would.
-    void read_rest(std::string& text);
+    // no line ends, keeping room_after bytes of capacity after it; a read
+    // error ends it as read_piece would.
+    void read_rest(TextBuffer& text, size_t room_after = 0);
     // The same piece without a copy where it can be: in the buffer when it
     // lies there whole, else in a copy of the reader's. Either way
     // line_slack (16) readable bytes follow it. Valid until the next call.

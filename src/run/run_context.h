@@ -113,6 +113,7 @@ struct ListingState {
     int after_function = 0;
     int line_number = 1;
     int file_line = 0;  // the physical line of the file being listed, from 1
+    TextBuffer whole_text;  // a file read whole, kept for the next one
     std::string expanded;  // reused buffer of expand_tabs
     // "[%4d]  " of the number number_text_of, kept to count on from
     char number_text[24] = {};

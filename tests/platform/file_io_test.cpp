@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,10 +90,11 @@ TEST(LineReader, ReadsTheRestWhole) {
     {
         int fd = pipe_holding(data.substr(0, 60000));  // a pipe holds 64 KiB
         zeb::LineReader reader(fd, 7);
-        std::string piece, rest;
+        std::string piece;
+        zeb::TextBuffer rest;
         ASSERT_TRUE(reader.read_piece(piece, 3));
         reader.read_rest(rest);
-        EXPECT_EQ(piece + rest, data.substr(0, 60000));
+        EXPECT_EQ(piece + std::string(rest.data(), rest.size()), data.substr(0, 60000));
         EXPECT_FALSE(reader.read_failed());
         EXPECT_FALSE(reader.read_piece(piece, 3));
         close(fd);
@@ -105,18 +107,20 @@ TEST(LineReader, ReadsTheRestWhole) {
         ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
         ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
         zeb::LineReader reader(fd, 4096);
-        std::string rest;
-        reader.read_rest(rest);
-        EXPECT_EQ(rest, data);
+        zeb::TextBuffer rest;
+        reader.read_rest(rest, 16);
+        EXPECT_EQ(std::string(rest.data(), rest.size()), data);
         EXPECT_FALSE(reader.read_failed());
         close(fd);
     }
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     zeb::LineReader failing(fds[1], 64);  // reading the write end fails
-    std::string rest = "kept";
+    zeb::TextBuffer rest;
+    std::memcpy(rest.room(4), "kept", 4);
+    rest.grow_by(4);
     failing.read_rest(rest);
-    EXPECT_EQ(rest, "kept");
+    EXPECT_EQ(std::string(rest.data(), rest.size()), "kept");
     EXPECT_TRUE(failing.read_failed());
     close(fds[0]);
     close(fds[1]);
