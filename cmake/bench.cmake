@@ -1,8 +1,9 @@
 # Benchmarks: `cmake --build <dir> --target bench` (or bench-quick) runs
-# bench/run on the zeb of this build directory.  Neither target is part of the
-# default build, and neither needs anything at configure time; bench/run
-# installs its tools and inputs itself.  Build in Release for figures that
-# mean something.
+# bench/run on the zeb of this build directory, and bench-kernel runs
+# bench/kernel (the whole kernel tree, a few minutes).  None of the targets is
+# part of the default build, and none needs anything at configure time; the
+# scripts install their tools and inputs themselves.  Build in Release for
+# figures that mean something.
 foreach(_zeb_bench_kind IN ITEMS bench bench-quick)
   if(_zeb_bench_kind STREQUAL "bench-quick")
     set(_zeb_bench_args --quick)
@@ -16,6 +17,12 @@ foreach(_zeb_bench_kind IN ITEMS bench bench-quick)
     USES_TERMINAL
     COMMENT "Running bench/run ${_zeb_bench_args} on $<TARGET_FILE:zeb>")
 endforeach()
+add_custom_target(bench-kernel
+  COMMAND ${CMAKE_COMMAND} -E env ZEB=$<TARGET_FILE:zeb>
+          ${CMAKE_SOURCE_DIR}/bench/kernel
+  DEPENDS zeb
+  USES_TERMINAL
+  COMMENT "Running bench/kernel on $<TARGET_FILE:zeb>")
 unset(_zeb_bench_kind)
 unset(_zeb_bench_args)
 

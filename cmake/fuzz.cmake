@@ -18,7 +18,7 @@ if(ZEB_FUZZ)
     target_link_libraries(zeb_fuzz_support PUBLIC zebcore)
     target_compile_options(zeb_fuzz_support PRIVATE -fsanitize=fuzzer-no-link)
 
-    foreach(name source switches response)
+    foreach(name source switches response c_analysis)
       add_executable(zeb_fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${name}.cpp)
       target_link_libraries(zeb_fuzz_${name} PRIVATE zeb_fuzz_support)
       target_compile_options(zeb_fuzz_${name} PRIVATE -fsanitize=fuzzer)

@@ -1,14 +1,35 @@
 # Installation and the Debian package.
 #
-#   cmake --install build --prefix /usr/local     bin/zeb, share/man/man1/zeb.1
+#   cmake --install build --prefix /usr/local     bin/zeb, share/man/man1/zeb.1.gz,
+#                                                 share/doc/zeb/copyright, changelog.gz
 #   (cd build && cpack -G DEB)                    zeb_<version>_<arch>.deb
 #
 # Included by the top-level CMakeLists.txt after the targets exist.
 
 include(GNUInstallDirs)
 
+# The manual pages and the changelog are installed gzipped, as Debian wants
+# them; -n keeps the date out, so the package is the same byte for byte.
+find_program(ZEB_GZIP gzip REQUIRED)
+set(ZEB_GZIPPED)
+foreach(source doc/zeb.1 doc/debian/changelog)
+  get_filename_component(name ${source} NAME)
+  set(gz ${CMAKE_BINARY_DIR}/gz/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gz
+                     COMMAND ${ZEB_GZIP} -9nc ${CMAKE_SOURCE_DIR}/${source} > ${gz}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${source}
+                     VERBATIM)
+  list(APPEND ZEB_GZIPPED ${gz})
+endforeach()
+add_custom_target(zeb_gzipped ALL DEPENDS ${ZEB_GZIPPED})
+
 install(TARGETS zeb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/gz/zeb.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/debian/copyright ${CMAKE_BINARY_DIR}/gz/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/doc/zeb.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${CMAKE_SOURCE_DIR}/examples/main.c
           ${CMAKE_SOURCE_DIR}/examples/words.c

@@ -7,7 +7,8 @@
 //           bit 6 two files (the source cut in the middle), bit 7 the first
 //           file comes on standard input
 //   byte 2: bit 0 -p0, bit 1 -q3, bit 2 -h with a two-line header,
-//           bit 3 -h with a header without a newline
+//           bit 3 -h with a header without a newline, bit 4 --modern (the
+//           modern reader of C and its linking)
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b2 & 0x02) args.push_back("-q3");
     if (b2 & 0x04) args.push_back("-hhead2");
     if (b2 & 0x08) args.push_back("-hhead0");
+    const bool modern = (b2 & 0x10) != 0;
+    if (modern) args.push_back("--modern");
 
     bool two_files = (b1 & 0x40) != 0;
     bool first_on_stdin = (b1 & 0x80) != 0;
@@ -99,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return err.size() >= tail.size() && err.compare(err.size() - tail.size(), tail.size(), tail) == 0;
     };
     int width = width_values[b1 & 7];
-    if (status == 0) {
+    if (status == 0 && modern) {
+        // standard error is no terminal: no banner, no progress, no message
+        if (!err.empty()) zebfuzz::finding("fuzz_source", "--modern wrote to standard error", args);
+    } else if (status == 0) {
         if (!ends_with("\n\n\tLinking Cross References.....\n\n"))
             zebfuzz::finding("fuzz_source", "status 0 without the linking note at the end", args);
     } else if (status == 1) {

@@ -49,10 +49,12 @@ public:
             size_t i = hash(k) & mask;
             while (!slots_[i].empty()) i = (i + 1) & mask;
             slots_[i] = k;
+            first_chars_[k.size()] |= bit(k[0]);
         }
     }
     bool contains(std::string_view w) const {
-        if (w.size() < 2 || w.size() > 28) return false;
+        if (w.size() < 2 || w.size() > max_length) return false;
+        if (!(first_chars_[w.size()] & bit(w[0]))) return false;
         for (size_t i = hash(w) & mask; !slots_[i].empty(); i = (i + 1) & mask) {
             if (slots_[i] == w) return true;
         }
@@ -61,6 +63,10 @@ public:
 
 private:
     static constexpr size_t mask = 511;
+    static constexpr size_t max_length = 28;
+    // Which first characters the keywords of each length have.
+    static uint64_t bit(char c) { return uint64_t{1} << (static_cast<unsigned char>(c) & 63); }
+    std::array<uint64_t, max_length + 1> first_chars_{};
     static size_t hash(std::string_view w) {
         uint32_t h = 2166136261u;
         for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -190,15 +196,35 @@ size_t CLexer::end_of_identifier(size_t from) const {
 }
 
 size_t CLexer::end_of_punctuator(size_t from) const {
-    static constexpr std::string_view longer[] = {
-        "...", "<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
-        "||", "*=", "/=", "%=", "+=", "-=", "&=", "^=", "|=", "##", "::",
-    };
-    std::string_view rest = text_.substr(from, 3);
-    for (std::string_view p : longer) {
-        if (rest.starts_with(p)) return from + p.size();
+    const char c = text_[from];
+    const char d = from + 1 < text_.size() ? text_[from + 1] : '\0';
+    const char e = from + 2 < text_.size() ? text_[from + 2] : '\0';
+    switch (c) {
+    case '.':
+        return d == '.' && e == '.' ? from + 3 : from + 1;
+    case '<':
+    case '>':
+        if (d == c) return e == '=' ? from + 3 : from + 2;  // << >> <<= >>=
+        return d == '=' ? from + 2 : from + 1;
+    case '-':
+        return d == '>' || d == '-' || d == '=' ? from + 2 : from + 1;
+    case '+':
+    case '&':
+    case '|':
+        return d == c || d == '=' ? from + 2 : from + 1;
+    case '#':
+    case ':':
+        return d == c ? from + 2 : from + 1;
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '=':
+    case '!':
+        return d == '=' ? from + 2 : from + 1;
+    default:
+        return from + 1;
     }
-    return from + 1;
 }
 
 bool CLexer::next(CToken& token) {

@@ -91,10 +91,9 @@ void record_word(RunContext& ctx, std::string_view word) {
     if (!ctx.run.current_function) return;
     std::string_view name = without_blanks(word);
     if (name.empty() || is_trimmed_keyword(name)) return;
-    if (ctx.scan.ref_count() >= max_call_refs) return;
-    ctx.scan.call_refs.push_back(CallRef{ctx.run.file_index, ctx.run.current_function_id,
-                                         ctx.scan.names.keep(name), ctx.listing.file_line,
-                                         ctx.toc.current_definition});
+    if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
+    ctx.scan.record(ctx.run.file_index, ctx.run.current_function_id, name, ctx.listing.file_line,
+                    ctx.toc.current_definition);
 }
 
 // A string or character constant passed on the way to a '(': its characters

@@ -35,5 +35,8 @@ CAnalysis analyse_c(std::string_view text);
 // text shortened inside its parameter list with "..." so that it has at most
 // `width` characters (the name and the parentheses always stay)
 std::string shorten_definition_text(const std::string& text, size_t width);
+// The same for a definition found: the list shortened is the last one after
+// the name, so the name stays even in text that is not C.
+std::string shorten_definition_text(const FoundDefinition& definition, size_t width);
 
 }  // namespace zeb

@@ -20,7 +20,7 @@ bool is_name_char(char c) {
 }
 
 void check_room(RunContext& ctx) {
-    if (ctx.toc.toc_count() >= max_toc_entries) {
+    if (ctx.toc.entries.size() >= ctx.rules.toc_limit) {
         report(ctx, format("%s: too many table of contents entries\n",
                            ctx.run.program_name.c_str()));
         end_run(1);
@@ -69,17 +69,28 @@ size_t name_start(const std::string& t) {
 }
 
 std::string function_name_of(const std::string& definition) {
-    std::string name = definition.substr(name_start(definition));
-    size_t open = name.find('(');
-    if (open != std::string::npos) {
-        size_t close = name.find(')', open);
-        size_t end = close == std::string::npos ? name.size() : close + 1;
-        std::fill(name.begin() + static_cast<long>(open), name.begin() + static_cast<long>(end), ' ');
+    return function_name_of(std::string_view(definition).substr(name_start(definition)));
+}
+
+std::string function_name_of(std::string_view t) {
+    // The parameter list, from the first '(' to the first ')' after it (or
+    // to the end), counts as blanks; so do the spaces.
+    size_t open = t.find('('), end = t.size();
+    if (open == std::string_view::npos) {
+        open = end;
+    } else {
+        size_t close = t.find(')', open);
+        if (close != std::string_view::npos) end = close + 1;
     }
-    size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    size_t last = name.find_last_not_of(' ');
-    return name.substr(first, last - first + 1);
+    auto blank = [&](size_t i) { return (i >= open && i < end) || t[i] == ' '; };
+    size_t first = 0;
+    while (first < t.size() && blank(first)) ++first;
+    if (first == t.size()) return std::string();
+    size_t last = t.size();
+    while (blank(last - 1)) --last;
+    std::string name(t.substr(first, last - first));
+    for (size_t i = std::max(first, open); i < std::min(last, end); ++i) name[i - first] = ' ';
+    return name;
 }
 
 namespace {
@@ -101,14 +112,22 @@ uint64_t name_prefix(const std::string& name) {
 }  // namespace
 
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
-                                   int& counter, int& id) {
+                                   int& counter, int& id, bool is_static) {
     // Walks down iteratively: names arriving in sorted order make a deep tree.
+    // Equal names order by scope: every file's static one after the one
+    // known everywhere (scope -1).
     const uint64_t prefix = name_prefix(name);
+    const int scope = is_static ? ctx.run.file_index : -1;
     FunctionNode** link = &node;
     while (*link != nullptr) {
         uint64_t here = (*link)->name_prefix;
         int cmp = here != prefix ? (here > prefix ? 1 : -1)
                                  : std::strcmp((*link)->info->name.c_str(), name.c_str());
+        if (cmp == 0) {
+            const FunctionInfo& f = *(*link)->info;
+            int its_scope = f.is_static ? f.file_index : -1;
+            cmp = its_scope == scope ? 0 : (its_scope > scope ? 1 : -1);
+        }
         if (cmp == 0) {
             id = (*link)->info->id;
             return node;
@@ -119,6 +138,7 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
     fresh->info = ctx.arena.make<FunctionInfo>();
     fresh->info->name = name;
     fresh->info->file_index = ctx.run.file_index;
+    fresh->info->is_static = is_static;
     fresh->info->id = ++counter;
     fresh->name_prefix = prefix;
     id = fresh->info->id;
@@ -127,24 +147,59 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
 }
 
 void add_toc_entry(RunContext& ctx) {
+    const std::string& text = ctx.toc.definition_text;
+    const size_t start = name_start(text);
+    add_toc_entry(ctx, TocDefinition{text, start, function_name_of(std::string_view(text).substr(start)),
+                                     false});
+}
+
+void add_toc_entry(RunContext& ctx, TocDefinition definition) {
     check_room(ctx);
     TocState& toc = ctx.toc;
     TocEntry entry;
-    entry.text = toc.definition_text;
+    entry.text = std::move(definition.text);
+    // (the sort reads the text from there on)
+    entry.name_offset = std::min(definition.name_offset, entry.text.size());
     entry.page = ctx.options.page_number;
     entry.file_index = ctx.run.file_index;
     entry.line = ctx.listing.file_line;
     entry.definition = toc.definition_count++;
+    entry.is_static = definition.is_static;
     toc.current_definition = entry.definition;
-    ctx.run.current_function = function_name_of(toc.definition_text);
+    ctx.run.current_function = std::move(definition.name);
     toc.function_tree = insert_function_name(ctx, toc.function_tree, *ctx.run.current_function,
-                                             toc.function_id_count, ctx.run.current_function_id);
+                                             toc.function_id_count, ctx.run.current_function_id,
+                                             definition.is_static);
     entry.function_id = ctx.run.current_function_id;
     toc.entries.push_back(std::move(entry));
 }
 
+size_t name_offset_of(const TocEntry& entry) {
+    return entry.name_offset == TocEntry::name_from_text ? name_start(entry.text)
+                                                         : entry.name_offset;
+}
+
+namespace {
+
+// Blanks before an entry's text: the name starts in column 21 when the text
+// before it is shorter than 20 characters.
+size_t leading_spaces(size_t name_offset) { return name_offset < 20 ? 20 - name_offset : 0; }
+
+}  // namespace
+
+size_t toc_text_room(const RunContext& ctx, size_t name_offset, int page) {
+    // the line: blanks, the text, a blank, dots to column 68, a blank and
+    // the page. The dots are there whatever the width, so a text shorter
+    // than they reach would make no line narrower.
+    const long spaces = static_cast<long>(leading_spaces(name_offset));
+    const long room = static_cast<long>(ctx.options.page_width) - spaces - 2 -
+                      static_cast<long>(std::to_string(page).size());
+    const long dotted = 68 - spaces;
+    return static_cast<size_t>(room > dotted ? room : dotted);
+}
+
 void sort_toc(RunContext& ctx) {
-    report(ctx, "\n\n\tSorting Table of Contents.....");
+    progress(ctx, "\n\n\tSorting Table of Contents.....");
     // Entries move only between two module headings, and equal keys keep
     // their order: a stable sort of each file's run of entries, on keys
     // (name to the end of the text) worked out once.
@@ -165,8 +220,8 @@ void sort_toc(RunContext& ctx) {
         keyed.clear();
         while (last < entries.size() && !is_module_heading(entries[last])) {
             const std::string& t = entries[last].text;
-            keyed.push_back({&entries[last],
-                             reinterpret_cast<const unsigned char*>(t.c_str()) + name_start(t)});
+            keyed.push_back({&entries[last], reinterpret_cast<const unsigned char*>(t.c_str()) +
+                                                 name_offset_of(entries[last])});
             ++last;
         }
         std::stable_sort(keyed.begin(), keyed.end(),
@@ -198,13 +253,12 @@ void print_toc(RunContext& ctx) {
             if (run.line_count + 5 > run.page_limit) begin_page(ctx);
             mark_module_heading(ctx, e);
             out.write(e.text);
-            run.line_count += 2;
+            run.line_count += 3;  // the empty line, the Module line, the empty line
             continue;
         }
         run.line_count += 1;
         if (run.line_count > run.page_limit) begin_page(ctx);
-        long off = static_cast<long>(name_start(e.text));
-        long spaces = off < 20 ? 20 - off : 0;
+        long spaces = static_cast<long>(leading_spaces(name_offset_of(e)));
         out.repeat(' ', static_cast<int>(spaces));
         mark_name(ctx, e.text.size(), SpanKind::definition, e.definition);
         out.write(e.text);

@@ -1,5 +1,6 @@
 #include "input/response_file.h"
 
+#include "input/directory.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/run_context.h"
@@ -20,6 +21,43 @@ std::string first_word(const std::string& piece) {
     return piece.substr(start, end - start);
 }
 
+namespace {
+
+// A whole line as one name: the line end and the trailing blanks and
+// carriage returns are not part of it.
+std::string whole_line_name(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+// The next line, however long; false at the end of the file.
+bool read_whole_line(LineReader& reader, std::string& line) {
+    std::string piece;
+    line.clear();
+    while (reader.read_piece(piece, 64 * 1024)) {
+        line += piece;
+        if (line.back() == '\n') break;
+    }
+    return !line.empty();
+}
+
+// The next name of the file as the rules read it: the first word of each
+// piece of at most 79 characters, or each whole line. Empty: none on the line.
+bool read_name(RunContext& ctx, LineReader& reader, std::string& name) {
+    std::string piece;
+    if (ctx.rules.response_whole_lines) {
+        if (!read_whole_line(reader, piece)) return false;
+        name = whole_line_name(std::move(piece));
+        return true;
+    }
+    if (!reader.read_piece(piece, response_piece)) return false;
+    name = first_word(piece);
+    return true;
+}
+
+}  // namespace
+
 int read_response_file(RunContext& ctx, const std::string& word) {
     std::string name = word.size() > 2 ? word.substr(2) : std::string();
     InputFile file(name);
@@ -31,13 +69,20 @@ int read_response_file(RunContext& ctx, const std::string& word) {
     entries.clear();
     uint64_t total = 0;
     LineReader reader(file.fd(), 4096);
-    std::string piece;
-    while (entries.size() < static_cast<size_t>(max_files) &&
-           reader.read_piece(piece, response_piece)) {
-        std::string file = first_word(piece);
-        if (file.empty()) continue;  // a line without a word names nothing
-        if (auto size = ctx.platform.regular_file_size(file)) total += *size;
-        entries.push_back(FileEntry{false, std::move(file)});
+    std::string named;
+    const size_t limit = ctx.rules.file_limit;
+    while (entries.size() < limit && read_name(ctx, reader, named)) {
+        if (named.empty()) continue;  // a line without a word names nothing
+        if (ctx.rules.directories_expand && ctx.platform.is_directory(named)) {
+            for (FoundFile& f : sources_under(ctx, named)) {
+                if (entries.size() >= limit) break;
+                total += f.size;
+                entries.push_back(FileEntry{false, std::move(f.name)});
+            }
+            continue;
+        }
+        if (auto size = ctx.platform.regular_file_size(named)) total += *size;
+        entries.push_back(FileEntry{false, std::move(named)});
     }
     check_input_space(ctx, total, response_space_message);
     return ctx.files.file_count();

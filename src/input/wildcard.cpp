@@ -16,13 +16,14 @@ int read_wildcard_files(RunContext& ctx, const std::string& word) {
     std::vector<FileEntry>& entries = ctx.files.entries;
     entries.clear();
     uint64_t total = 0;
+    const size_t limit = ctx.rules.file_limit;
     for (const FoundFile& f : found) {
-        if (entries.size() >= static_cast<size_t>(max_files)) break;
+        if (entries.size() >= limit) break;
         entries.push_back(FileEntry{false, f.name});
         total += f.size;
     }
-    if (entries.size() == static_cast<size_t>(max_files))
-        report(ctx, format("Printing ONLY 1st %d Files\n", max_files));
+    if (entries.size() == limit)
+        report(ctx, format("Printing ONLY 1st %d Files\n", static_cast<int>(limit)));
     check_input_space(ctx, total, wildcard_space_message);
     return ctx.files.file_count();
 }

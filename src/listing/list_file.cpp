@@ -302,11 +302,11 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
 
 // The file's whole text, followed by line_slack zero bytes that the
 // searches over its lines may read.
-std::string read_whole_text(LineReader& in) {
-    std::string text, piece;
-    while (in.read_piece(piece, 64 * 1024)) text += piece;
-    text.append(line_slack, '\0');
-    return text;
+std::string_view read_whole_text(LineReader& in, TextBuffer& text) {
+    text.clear();
+    in.read_rest(text, line_slack);
+    std::memset(text.room(line_slack), 0, line_slack);
+    return std::string_view(text.data(), text.size());
 }
 
 }  // namespace
@@ -359,8 +359,7 @@ void list_file(RunContext& ctx) {
     };
     ls.file_line = 0;
     if (ctx.reader->reads_whole_file()) {
-        const std::string padded = read_whole_text(*run.in);
-        const std::string_view text(padded.data(), padded.size() - line_slack);
+        const std::string_view text = read_whole_text(*run.in, ls.whole_text);
         ctx.reader->read_file(ctx, text);
         while (offset < text.size())
             list_piece(text.data() + offset, next_piece_of(text, offset, max_line), true);

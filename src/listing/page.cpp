@@ -1,5 +1,6 @@
 #include "listing/page.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "listing/profiles.h"
@@ -9,8 +10,6 @@
 #include "run/run_context.h"
 
 namespace zeb {
-
-constexpr size_t header_limit = 500;
 
 int compute_page_limit(int page_length) { return page_length - (page_length / 20 + 1); }
 
@@ -37,7 +36,13 @@ void print_heading(RunContext& ctx) {
     }
     long w = o.printer_codes ? 3L * static_cast<long>(run.page_title.size()) : 0;
     long tabs = 6 - (w + 7) / 8;
-    out.repeat('\t', static_cast<int>(tabs));
+    if (tabs > 0) {
+        out.repeat('\t', static_cast<int>(tabs));
+    } else if (o.page_number > 0 && o.printer_codes) {
+        // The date follows at once: a long title must not run into it. (An
+        // unnumbered heading has its own tabs before the date.)
+        out.write(ctx.rules.long_title_gap);
+    }
     if (o.page_number > 0) {
         if (!o.printer_codes) {
             out.write("\n\n\n");
@@ -82,7 +87,8 @@ void read_header_file(RunContext& ctx, const std::string& word) {
         report(ctx, "Can't Open Header File " + name + "\n");
         end_run(1);
     }
-    LineReader reader(file.fd(), header_limit);
+    const size_t header_limit = ctx.rules.header_limit;
+    LineReader reader(file.fd(), std::min<size_t>(header_limit, 64 * 1024));
     std::string stored, piece;
     while (stored.size() < header_limit && reader.read_piece(piece, header_limit - stored.size()))
         stored += piece;

@@ -78,11 +78,6 @@ std::string document_title(const RunContext& ctx) {
 
 void open_pdf_output(RunContext& ctx) {
     if (!ctx.mode.pdf_file) return;
-    if (!system_paper(ctx.mode.paper)) {
-        report(ctx, format("%s: unknown paper \"%s\" (a4 or letter)\n",
-                           ctx.run.program_name.c_str(), ctx.mode.paper.c_str()));
-        end_run(1);
-    }
     auto fonts = std::make_shared<MonoFonts>();
     if (!fonts->load()) {
         report(ctx, format("%s: Can't find the font \"%s\"; install the package %s\n",
@@ -119,7 +114,8 @@ void write_pdf(RunContext& ctx) {
     layout.listing_base = ctx.standard_output().position();
 
     PdfSettings settings;
-    settings.paper = *system_paper(ctx.mode.paper);
+    // (the switch's parser lets only the papers we know through)
+    settings.paper = system_paper(ctx.mode.paper).value_or(*paper_named("a4"));
     settings.highlight = ctx.mode.highlight;
     settings.title = document_title(ctx);
     settings.create_date = create_date();

@@ -51,14 +51,15 @@ void copy_in_kernel(int from, int to) {
 
 }  // namespace
 
-bool copy_all(int from, int to) {
+CopyResult copy_all(int from, int to) {
     copy_in_kernel(from, to);
     std::unique_ptr<char[]> block(new char[copy_block]);
     for (;;) {
         ssize_t n = ::read(from, block.get(), copy_block);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;  // a failed read stops the copy; nothing unread is written
-        if (!write_all(to, block.get(), static_cast<size_t>(n))) return false;
+        if (n < 0) return CopyResult::read_failed;
+        if (n == 0) return CopyResult::done;
+        if (!write_all(to, block.get(), static_cast<size_t>(n))) return CopyResult::write_failed;
     }
 }
 
@@ -145,6 +146,22 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
+int open_for_writing(const std::string& name) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool end_file_here(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;  // a device or a pipe has no end to cut
+    off_t here = ::lseek(fd, 0, SEEK_CUR);
+    return here >= 0 && ::ftruncate(fd, here) == 0;
+}
+
 void close_fd(int fd) {
     if (fd >= 0) ::close(fd);
 }
@@ -156,7 +173,7 @@ LineReader::LineReader(int fd, size_t buffer_size)
 void LineReader::restart(int fd) {
     fd_ = fd;
     pos_ = end_ = 0;
-    done_ = buffer_holds_nul_ = piece_may_hold_nul_ = false;
+    done_ = read_failed_ = buffer_holds_nul_ = piece_may_hold_nul_ = false;
 }
 
 bool LineReader::fill() {
@@ -165,7 +182,8 @@ bool LineReader::fill() {
         ssize_t n = ::read(fd_, buffer_.get(), capacity_);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            done_ = true;  // a read error ends the input like end of file
+            done_ = true;  // no more is read after an error either
+            read_failed_ = n < 0;
             return false;
         }
         pos_ = 0;
@@ -173,6 +191,41 @@ bool LineReader::fill() {
         buffer_holds_nul_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
         mark_all<'\n'>(buffer_.get(), end_, newlines_.get());
         return true;
+    }
+}
+
+char* TextBuffer::room(size_t n) {
+    if (capacity_ - size_ < n) {
+        size_t capacity = std::max(size_ + n, 2 * capacity_);
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    return data_.get() + size_;
+}
+
+void LineReader::read_rest(TextBuffer& text, size_t room_after) {
+    std::memcpy(text.room(end_ - pos_ + room_after), buffer_.get() + pos_, end_ - pos_);
+    text.grow_by(end_ - pos_);
+    pos_ = end_;
+    if (done_) return;
+    // A regular file tells its size: one read takes it all, and a small one
+    // finds the end.
+    struct stat st;
+    size_t chunk = 64 * 1024;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        chunk = static_cast<size_t>(st.st_size) + 1;
+    for (;;) {
+        ssize_t n = ::read(fd_, text.room(chunk + room_after), chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            done_ = true;
+            read_failed_ = n < 0;
+            return;
+        }
+        text.grow_by(static_cast<size_t>(n));
+        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
     }
 }
 

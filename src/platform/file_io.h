@@ -79,12 +79,19 @@ private:
     uint64_t written_ = 0;
 };
 
-// Copies what is left of `from` to `to`. A failed read ends the copy like end
-// of input; false only when a write fails.
-bool copy_all(int from, int to);
+// Copies what is left of `from` to `to`; a failed read or write stops the
+// copy, and nothing that was not read is written.
+enum class CopyResult { done, read_failed, write_failed };
+CopyResult copy_all(int from, int to);
 
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
+// Opens a file for writing from its start, creating it when it is missing;
+// -1 when that is refused. What was in it goes when end_file_here cuts it
+// (emptying it at once costs more than the whole write on some file systems).
+int open_for_writing(const std::string& name);
+// Ends a regular file at the current position; false when that fails.
+bool end_file_here(int fd);
 void close_fd(int fd);
 
 // A file open for reading, closed however the scope is left.
@@ -101,6 +108,23 @@ private:
     int fd_;
 };
 
+// A byte buffer that grows without clearing what it adds, for texts that
+// are read over at once.
+class TextBuffer {
+public:
+    char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Room for n more bytes after the end; what is there is unspecified.
+    char* room(size_t n);
+    void grow_by(size_t n) { size_ += n; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // Reads a descriptor in pieces the way a line-oriented C stream does: a piece
 // ends after a newline or after max characters. A newline that directly
 // follows a full piece belongs to that piece, so a line of exactly max
@@ -108,8 +132,14 @@ private:
 class LineReader {
 public:
     LineReader(int fd, size_t buffer_size);
-    // False at end of input or on a read error.
+    // False at end of input or on a read error; read_failed() tells which.
     bool read_piece(std::string& piece, size_t max);
+    // True once a read has failed: the input ended there, short of its end.
+    bool read_failed() const { return read_failed_; }
+    // Appends everything not yet read to text, in large reads that look for
+    // no line ends, keeping room_after bytes of capacity after it; a read
+    // error ends it as read_piece would.
+    void read_rest(TextBuffer& text, size_t room_after = 0);
     // The same piece without a copy where it can be: in the buffer when it
     // lies there whole, else in a copy of the reader's. Either way
     // line_slack (16) readable bytes follow it. Valid until the next call.
@@ -130,6 +160,7 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     bool done_ = false;
+    bool read_failed_ = false;
     bool buffer_holds_nul_ = false;
     // where the newlines of the buffer are, found once a load
     std::unique_ptr<uint64_t[]> newlines_;

@@ -19,18 +19,28 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Bytes available to the user on the file system of the current directory.
-    virtual uint64_t free_space() = 0;
+    // Bytes available to the user on the file system that holds directory.
+    virtual uint64_t free_space(const std::string& directory) = 0;
     // Size of a regular file (symlinks followed); none for anything else.
     virtual std::optional<uint64_t> regular_file_size(const std::string& name) = 0;
     // The regular files matching a wildcard pattern, sorted by name.
     virtual std::vector<FoundFile> find_files(const std::string& pattern) = 0;
+    // Whether the path names a directory (symlinks followed).
+    virtual bool is_directory(const std::string& path) = 0;
+    // The regular files under a directory, at any depth, with their paths
+    // (directory/sub/name): symlinked directories are not entered, and
+    // directories whose names begin with "." are skipped. In no set order.
+    virtual std::vector<FoundFile> files_under(const std::string& directory) = 0;
+    // Whether the descriptor is a terminal.
+    virtual bool is_terminal(int fd) = 0;
     // One key from the console, echoed; -1 when no key can be read.
     virtual int read_key() = 0;
     // Blanks the console the error stream shows on, leaving the cursor.
     virtual void clear_screen(int stderr_fd) = 0;
     // The time of the run, 24 characters: "Tue Jan 01 00:00:00 1970".
     virtual std::string timestamp() = 0;
+    // False when the setting that pins the time of the run is malformed.
+    virtual bool time_setting_valid() = 0;
     // Routes the break signals to the break routine (message, spool removal,
     // exit) for the rest of the process; ignores SIGPIPE.
     virtual void attach_break() = 0;

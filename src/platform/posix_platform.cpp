@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cxxabi.h>
+#include <exception>
+#include <new>
+#include <typeinfo>
+#include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
@@ -27,16 +32,71 @@ volatile sig_atomic_t break_spool_fd = -1;
 struct termios break_tty_saved;
 volatile sig_atomic_t break_tty_fd = -1;
 
-extern "C" void on_break(int sig) {
-    static const char message[] = "Control-Break hit.  Program aborting ...\n";
+// The signals that are a break: the message, the spool removed, status
+// 128 + the signal.
+const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the process: the spool is removed
+// and the terminal restored, then the process ends by the same signal, so
+// that its parent sees how it ended.
+const int ending_signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// Only async-signal-safe calls from here to the end of the handlers.
+void restore_terminal() {
     if (break_tty_fd >= 0) ::tcsetattr(break_tty_fd, TCSANOW, &break_tty_saved);
-    ssize_t ignored = ::write(2, message, sizeof message - 1);
-    (void)ignored;
+}
+
+void remove_spool_file() {
     if (break_spool_set) {
         if (break_spool_fd >= 0) ::close(break_spool_fd);
         ::unlink(break_spool_path);
     }
+}
+
+extern "C" void on_break(int sig) {
+    static const char message[] = "Control-Break hit.  Program aborting ...\n";
+    restore_terminal();
+    ssize_t ignored = ::write(2, message, sizeof message - 1);
+    (void)ignored;
+    remove_spool_file();
     _exit(128 + sig);
+}
+
+extern "C" void on_ending_signal(int sig) {
+    restore_terminal();
+    remove_spool_file();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::raise(sig);  // pending until it is unblocked below
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + sig);  // not reached: the default action ends the process
+}
+
+// A signal ignored when the program started stays ignored, as nohup and
+// the background jobs of scripts expect.
+void take_over(int sig, void (*handler)(int)) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigfillset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+}
+
+const char memory_message[] = "\nMemory Allocation Error\n";
+
+[[noreturn]] void on_terminate() {
+    const std::type_info* what = abi::__cxa_current_exception_type();
+    // No exception at all: the one being thrown could not be allocated.
+    if (what != nullptr && *what != typeid(std::bad_alloc)) std::abort();
+    restore_terminal();
+    ssize_t ignored = ::write(2, memory_message, sizeof memory_message - 1);
+    (void)ignored;
+    remove_spool_file();
+    _exit(1);
 }
 
 class SignalBlock {
@@ -44,9 +104,8 @@ public:
     SignalBlock() {
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
+        for (int sig : break_signals) sigaddset(&set, sig);
+        for (int sig : ending_signals) sigaddset(&set, sig);
         sigprocmask(SIG_BLOCK, &set, &old_);
     }
     ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -56,6 +115,8 @@ private:
 };
 
 }  // namespace
+
+void install_memory_failure_exit() { std::set_terminate(on_terminate); }
 
 void reserve_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -69,9 +130,9 @@ void reserve_standard_descriptors() {
     }
 }
 
-uint64_t PosixPlatform::free_space() {
+uint64_t PosixPlatform::free_space(const std::string& directory) {
     struct statvfs vfs;
-    if (::statvfs(".", &vfs) != 0) return 0;
+    if (::statvfs(directory.c_str(), &vfs) != 0) return 0;
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
 }
 
@@ -93,6 +154,40 @@ std::vector<FoundFile> PosixPlatform::find_files(const std::string& pattern) {
     ::globfree(&g);
     return found;
 }
+
+bool PosixPlatform::is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory) {
+    std::vector<FoundFile> found;
+    std::vector<std::string> pending{directory};
+    while (!pending.empty()) {
+        std::string dir = std::move(pending.back());
+        pending.pop_back();
+        DIR* d = ::opendir(dir.c_str());
+        if (d == nullptr) continue;
+        std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+        while (const struct dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string path = prefix + name;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                if (name[0] != '.') pending.push_back(std::move(path));
+            } else if (auto size = regular_file_size(path)) {
+                // a symlink to a regular file is read like the file
+                found.push_back(FoundFile{std::move(path), *size});
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+bool PosixPlatform::is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 int PosixPlatform::read_key() {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -128,17 +223,25 @@ void PosixPlatform::clear_screen(int stderr_fd) {
     if (::isatty(stderr_fd)) write_all(stderr_fd, "\x1b[2J", 4);
 }
 
+bool valid_source_date_epoch(const char* text) {
+    if (text == nullptr) return true;
+    constexpr long long last_second_of_9999 = 253402300799LL;
+    long long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > last_second_of_9999) return false;  // also stops an overflow
+    }
+    return true;
+}
+
 std::string format_timestamp(const char* source_date_epoch, long long now) {
     struct tm tm {};
     bool pinned = false;
-    if (source_date_epoch != nullptr && *source_date_epoch != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(source_date_epoch, &end, 10);
-        if (errno == 0 && *end == '\0' && v >= 0) {
-            time_t t = static_cast<time_t>(v);
-            pinned = ::gmtime_r(&t, &tm) != nullptr;
-        }
+    if (source_date_epoch != nullptr && *source_date_epoch != '\0' &&
+        valid_source_date_epoch(source_date_epoch)) {
+        time_t t = static_cast<time_t>(std::strtoll(source_date_epoch, nullptr, 10));
+        pinned = ::gmtime_r(&t, &tm) != nullptr;
     }
     if (!pinned) {
         time_t t = static_cast<time_t>(now);
@@ -158,16 +261,19 @@ std::string PosixPlatform::timestamp() {
     return format_timestamp(std::getenv("SOURCE_DATE_EPOCH"), static_cast<long long>(::time(nullptr)));
 }
 
+bool PosixPlatform::time_setting_valid() {
+    return valid_source_date_epoch(std::getenv("SOURCE_DATE_EPOCH"));
+}
+
 void PosixPlatform::attach_break() {
-    struct sigaction sa {};
-    sa.sa_handler = on_break;
-    sigfillset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
+    for (int sig : break_signals) take_over(sig, on_break);
+    for (int sig : ending_signals) take_over(sig, on_ending_signal);
+    // A closed pipe and a file-size limit show as failed writes, which the
+    // run reports with its own messages.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 int PosixPlatform::create_spool(std::string& name_template, int suffix_len) {

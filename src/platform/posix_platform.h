@@ -7,12 +7,16 @@ namespace zeb {
 
 class PosixPlatform : public Platform {
 public:
-    uint64_t free_space() override;
+    uint64_t free_space(const std::string& directory) override;
     std::optional<uint64_t> regular_file_size(const std::string& name) override;
     std::vector<FoundFile> find_files(const std::string& pattern) override;
+    bool is_directory(const std::string& path) override;
+    std::vector<FoundFile> files_under(const std::string& directory) override;
+    bool is_terminal(int fd) override;
     int read_key() override;
     void clear_screen(int stderr_fd) override;
     std::string timestamp() override;
+    bool time_setting_valid() override;
     void attach_break() override;
     int create_spool(std::string& name_template, int suffix_len) override;
     void remove_spool(const std::string& name) override;
@@ -25,6 +29,16 @@ public:
 // output gets a descriptor that refuses writes, so that its absence is still
 // reported as a write error.
 void reserve_standard_descriptors();
+
+// SOURCE_DATE_EPOCH as it may be given: unset, empty, or a decimal number of
+// seconds from 0 to 253402300799 (the end of the year 9999), no sign, no blanks.
+bool valid_source_date_epoch(const char* text);
+
+// From here on, a std::terminate for want of memory (a bad_alloc nobody
+// catches, or an exception that could not even be allocated) reports
+// "\nMemory Allocation Error\n", removes the spool and exits with status 1.
+// Any other std::terminate still aborts.
+void install_memory_failure_exit();
 
 // The run's time: SOURCE_DATE_EPOCH in UTC when it holds a number of seconds,
 // else the local time now; in the fixed 24-character form.

@@ -6,6 +6,7 @@
 #include "listing/list_file.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "output/outputs.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
@@ -34,9 +35,18 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.toc.entries.clear();
     ctx.toc.entries.reserve(max_toc_entries);
     ctx.toc.function_tree = nullptr;
-    ctx.xref.module_uses.fill(nullptr);
-    ctx.xref.module_used_by.fill(nullptr);
+    ctx.xref.module_uses.assign(max_files, nullptr);
+    ctx.xref.module_used_by.assign(max_files, nullptr);
     ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
+}
+
+// The clock is read only once the time setting is known to be sound.
+void read_clock(RunContext& ctx) {
+    if (!ctx.platform.time_setting_valid()) {
+        report(ctx, format("%s: SOURCE_DATE_EPOCH is not a valid time\n",
+                           ctx.run.program_name.c_str()));
+        end_run(1);
+    }
     ctx.run.run_timestamp = ctx.platform.timestamp();
 }
 
@@ -74,7 +84,7 @@ void list_all_files(RunContext& ctx) {
         std::unique_ptr<InputFile> file;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
-            report(ctx, "Accepting Input from STDIN, ^Z to END\n");
+            progress(ctx, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
         } else {
@@ -83,10 +93,11 @@ void list_all_files(RunContext& ctx) {
             if (!file->is_open()) {
                 report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
                                    entry.name.c_str()));
+                run.input_failed = true;
                 continue;
             }
-            report(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
-                               entry.name.c_str()));
+            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                                 entry.name.c_str()));
             reader = &reader_for(ctx, file->fd());
         }
         run.current_function.reset();
@@ -94,24 +105,37 @@ void list_all_files(RunContext& ctx) {
         run.in = reader;
         list_file(ctx);
         run.in = nullptr;
+        if (reader->read_failed()) {
+            // The listing ended where the read failed; the next file follows.
+            report(ctx, format("%s: read error on file \"%s\"\n", run.program_name.c_str(),
+                               display_name(entry).c_str()));
+            run.input_failed = true;
+        }
         if (file) {
             file.reset();
-            report(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                               ctx.toc.toc_count(), ctx.scan.ref_count()));
+            progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                 ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
     }
 }
 
 void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     start_run(ctx, args);
+    const std::vector<std::string> words(args.size() < 2 ? args.end() : args.begin() + 1,
+                                         args.end());
+    check_long_options(ctx, words);  // before any banner, screen clearing or spool
+    read_clock(ctx);
     if (args.size() < 2) show_usage(ctx);
-    ctx.platform.clear_screen(ctx.stderr_fd);
-    report(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
-                "Version 3.4  May 1990\n\n");
-    handle_arguments(ctx, std::vector<std::string>(args.begin() + 1, args.end()));
+    // The mode holds for the whole run, wherever --modern stands: its rules
+    // must be known before the first file name is read.
+    choose_mode(ctx);
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
+    progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                  "Version 3.4  May 1990\n\n");
+    handle_arguments(ctx, words);
     if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
-    choose_mode(ctx);
+    open_outputs(ctx);
     open_pdf_output(ctx);
     open_spool(ctx);
     select_profile(ctx);
@@ -120,11 +144,14 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
 
     if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
     close_spool(ctx);
-    report(ctx, "\n");
+    progress(ctx, "\n");
     check_spool_space(ctx);
-    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1) print_toc(ctx);
-    run_cross_reference(ctx);
-    if (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1) copy_spool_to_output(ctx);
+    const bool text = writes_text_document(ctx);
+    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1)) print_toc(ctx);
+    if (text) run_cross_reference(ctx);
+    else link_calls(ctx);
+    write_outputs(ctx);
+    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1)) copy_spool_to_output(ctx);
     // Everything written through the stream must have arrived, with -t too.
     ctx.standard_output().flush();
     if (ctx.standard_output().failed()) throw WriteFailure{Sink::standard_output};
@@ -155,6 +182,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
             status = exit.status;
         }
     }
+    close_outputs(ctx);
     remove_spool(ctx);
     discard_pdf(ctx);
     return status;

@@ -36,4 +36,18 @@ void report(RunContext& ctx, std::string_view text) {
     write_all(ctx.stderr_fd, text.data(), text.size());  // errors on stderr are not reportable
 }
 
+void progress(RunContext& ctx, std::string_view text) {
+    if (!ctx.rules.show_progress) return;
+    if (!ctx.rules.progress_as_lines) {
+        report(ctx, text);
+        return;
+    }
+    size_t first = text.find_first_not_of('\n');
+    if (first == std::string_view::npos) return;  // nothing but line ends
+    size_t last = text.find_last_not_of('\n');
+    std::string line(text.substr(first, last - first + 1));
+    line += '\n';
+    report(ctx, line);
+}
+
 }  // namespace zeb

@@ -1,12 +1,13 @@
 // The one place where the run's mode is chosen: which reader of C the
-// listing talks to, and the rules of the run that go with it.
+// listing talks to, and the rules of the run that go with it (ctx.rules).
 #pragma once
 
 namespace zeb {
 
 struct RunContext;
 
-// Called once, after the switches are read and before the first file.
+// Called once, after the mode options are known (the arguments are scanned
+// for them first) and before the banner and the file names.
 void choose_mode(RunContext& ctx);
 
 }  // namespace zeb

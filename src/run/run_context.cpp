@@ -21,6 +21,50 @@ std::string_view TextStore::keep(std::string_view text) {
     return std::string_view(at, text.size());
 }
 
+namespace {
+
+uint64_t hash_of(std::string_view s) {
+    uint64_t h = 0xcbf29ce484222325ull ^ s.size();  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+void NameNumbers::grow() {
+    std::vector<Slot> old(std::max<size_t>(256, 2 * slots_.size()));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.number < 0) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].number >= 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+int NameNumbers::number_of(std::string_view name, TextStore& store) {
+    if (2 * (names_.size() + 1) > slots_.size()) grow();
+    const uint64_t hash = hash_of(name);
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].number >= 0; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash && names_[static_cast<size_t>(s.number)] == name) return s.number;
+    }
+    slots_[i] = Slot{hash, static_cast<int>(names_.size())};
+    names_.push_back(store.keep(name));  // kept: the name outlives its line
+    return slots_[i].number;
+}
+
+void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
+                       int caller_definition) {
+    const int number = name_numbers.number_of(name, names);
+    call_refs.push_back(CallRef{file_index, caller_id,
+                                name_numbers.names()[static_cast<size_t>(number)], line,
+                                caller_definition, number, 0});
+}
+
 const std::string& display_name(const FileEntry& entry) {
     static const std::string standard_input = "Standard Input";
     return entry.is_stdin ? standard_input : entry.name;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <tuple>
@@ -20,6 +21,7 @@ namespace zeb {
 
 class CReader;
 class MonoFonts;
+struct RunContext;
 
 // Settings changed by the command-line switches.
 struct ListingOptions {
@@ -51,6 +53,7 @@ struct ModeOptions {
 };
 
 constexpr int max_files = 400;
+
 
 // One input: a file name, or standard input (known by the flag, never by text).
 struct FileEntry {
@@ -94,6 +97,10 @@ struct RunState {
     std::string header_text;
     int header_line_count = 0;
 
+    // a named input could not be listed (or not to its end): the run still
+    // writes the whole document, then ends with status 1
+    bool input_failed = false;
+
     // spool file: none until open_spool
     std::optional<std::string> spool_name;
     std::unique_ptr<FdWriter> spool_out;
@@ -108,6 +115,7 @@ struct ListingState {
     int line_number = 1;
     int file_line = 0;  // the physical line of the file being listed, from 1
     int printing_line = 0;  // the file_line whose printing has begun
+    TextBuffer whole_text;  // a file read whole, kept for the next one
     std::string expanded;  // reused buffer of expand_tabs
     // "[%4d]  " of the number number_text_of, kept to count on from
     char number_text[24] = {};
@@ -125,6 +133,7 @@ struct FunctionInfo {
     std::string name;
     int file_index = 0;
     int id = 0;
+    bool is_static = false;  // known only in the file of file_index
     XrefNode* calls = nullptr;
     XrefNode* called_by = nullptr;
 };
@@ -149,6 +158,9 @@ struct TocEntry {
     int line = 0;
     int definition = -1;
     bool is_static = false;
+    // Where the name starts in text; name_from_text: where name_start finds it.
+    static constexpr size_t name_from_text = static_cast<size_t>(-1);
+    size_t name_offset = name_from_text;
 };
 
 constexpr int max_toc_entries = 1024;
@@ -170,6 +182,8 @@ struct CallRef {
     std::string_view callee;  // kept in ScanState::names, or a literal
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
+    int name = 0;       // the callee's number in ScanState::name_numbers
+    int callee_id = 0;  // set by the linking: the function it leads to, 0 none
 };
 
 constexpr int max_call_refs = 6143;
@@ -186,18 +200,63 @@ private:
     size_t used_ = 0;
 };
 
+// Numbers the distinct callee names in the order first met: an
+// open-addressed table of the numbers, each slot with the name's hash.
+class NameNumbers {
+public:
+    // The number of name, kept in store when it is new.
+    int number_of(std::string_view name, TextStore& store);
+    const std::vector<std::string_view>& names() const { return names_; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        int number = -1;
+    };
+    void grow();
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> names_;
+};
+
 struct ScanState {
-    TextStore names;  // the callee names
+    TextStore names;  // the callee names, each kept once
+    NameNumbers name_numbers;
     std::vector<CallRef> call_refs;
+    // Records a reference; its name is numbered when first met, so that the
+    // linking resolves each distinct name once.
+    void record(int file_index, int caller_id, std::string_view name, int line,
+                int caller_definition);
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     int scan_in_comment = 0;
     int scan_in_string = 0;
 };
 
 // Module relations built by the cross-reference linking.
+class CalleeLookup;
+class FunctionIndex;
 struct XrefState {
-    std::array<XrefNode*, max_files> module_uses{};
-    std::array<XrefNode*, max_files> module_used_by{};
+    // one list per module; grown to the file count by the linking
+    std::vector<XrefNode*> module_uses = std::vector<XrefNode*>(max_files);
+    std::vector<XrefNode*> module_used_by = std::vector<XrefNode*>(max_files);
+    // How a recorded use finds the function it names, as the mode decides;
+    // none: every name is known in every file, letter case ignored.
+    std::unique_ptr<CalleeLookup> (*make_callee_lookup)(RunContext&, const FunctionIndex&) = nullptr;
+};
+
+// The outputs besides the text document (--json, --dot, --dot-modules):
+// their files, opened before the listing, and the switches as they stood then.
+struct OutputFile {
+    const char* kind = "";  // "JSON" or "DOT", for the messages
+    std::string name;
+    std::unique_ptr<FdWriter> writer;  // none when the output was not asked for
+    bool to_standard_output = false;   // "-": the descriptor is not ours to close
+};
+
+struct OutputState {
+    OutputFile json;
+    OutputFile dot;
+    OutputFile dot_modules;
+    ListingOptions switches;
 };
 
 // Owns every record of a run that is never freed before its end: tree nodes,
@@ -264,6 +323,39 @@ struct PdfRun {
     std::shared_ptr<MonoFonts> fonts;  // found before the listing, used at the end
 };
 
+// What a mode decides, set once by choose_mode (run/mode.cpp) before the file
+// names are read; the rest of the program reads these values and never asks
+// which mode it is in.
+struct RunRules {
+    static constexpr size_t unlimited = SIZE_MAX;
+    size_t file_limit = max_files;    // names in the file list
+    size_t toc_limit = max_toc_entries;   // table-of-contents entries
+    size_t call_ref_limit = max_call_refs;  // call references recorded
+    size_t header_limit = 500;        // bytes of header text
+    // Response files: false, the first word of each piece of at most 79
+    // characters; true, each whole line (less trailing blanks and CR) is a name.
+    bool response_whole_lines = false;
+    // A directory among the inputs stands for the C sources under it.
+    bool directories_expand = false;
+    // Maps: names never cut, a page after each function name, statics
+    // marked with their file.
+    bool map_names_whole = false;
+    bool map_pages = false;
+    bool map_static_marks = false;
+    // Page headings: what stands between a numbered page's title and its
+    // date when the title leaves no room for a tab (a tab, or blanks that
+    // keep at least two columns free).
+    const char* long_title_gap = "\t";
+    // Manners: whether the banner, the progress lines and the statistics are
+    // written, whether each of them is a line of its own, whether the screen
+    // is cleared first.
+    bool show_progress = true;
+    bool progress_as_lines = false;
+    bool clear_screen = true;
+    // Where the spool file is made; empty: the current directory.
+    std::string spool_directory;
+};
+
 struct RunContext {
     explicit RunContext(Platform& p);
     ~RunContext();
@@ -275,12 +367,14 @@ struct RunContext {
 
     ListingOptions options;
     ModeOptions mode;
+    RunRules rules;
     FileList files;
     RunState run;
     ListingState listing;
     TocState toc;
     ScanState scan;
     XrefState xref;
+    OutputState outputs;
     Arena arena;
     DocumentMarks marks;
     PdfRun pdf;

@@ -25,6 +25,8 @@ std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
 
 void open_spool(RunContext& ctx) {
     std::string name = "ZEB$XXXXXX.TMP";
+    const std::string& dir = ctx.rules.spool_directory;
+    if (!dir.empty()) name = (dir.back() == '/' ? dir : dir + "/") + name;
     int fd = ctx.platform.create_spool(name, 4);
     if (fd < 0) {
         report(ctx, format("%s: Can't open temp file!\n", ctx.run.program_name.c_str()));
@@ -46,7 +48,11 @@ void close_spool(RunContext& ctx) {
     if (ctx.run.spool_out) ctx.run.spool_out->close();
 }
 
-uint64_t free_space(RunContext& ctx) { return ctx.platform.free_space(); }
+// The file system of the spool file, wherever the mode puts it.
+uint64_t free_space(RunContext& ctx) {
+    const std::string& dir = ctx.rules.spool_directory;
+    return ctx.platform.free_space(dir.empty() ? std::string(".") : dir);
+}
 
 void check_input_space(RunContext& ctx, uint64_t total, const char* message) {
     uint64_t needed = 2 * total;
@@ -87,7 +93,15 @@ void copy_spool_to_output(RunContext& ctx) {
     }
     emit_reset(ctx);
     ctx.run.out->flush();
-    if (!copy_all(spool.fd(), ctx.stdout_fd)) throw WriteFailure{Sink::standard_output};
+    switch (copy_all(spool.fd(), ctx.stdout_fd)) {
+    case CopyResult::done:
+        return;
+    case CopyResult::write_failed:
+        throw WriteFailure{Sink::standard_output};
+    case CopyResult::read_failed:
+        report(ctx, format("%s: Can't read temp file!\n", ctx.run.program_name.c_str()));
+        end_run(1);  // the spool is removed on the way out
+    }
 }
 
 void remove_spool(RunContext& ctx) {
@@ -103,7 +117,7 @@ void remove_spool(RunContext& ctx) {
 
 void finish_run(RunContext& ctx) {
     remove_spool(ctx);
-    end_run(0);
+    end_run(ctx.run.input_failed ? 1 : 0);
 }
 
 void fail_out_of_memory(RunContext& ctx) {

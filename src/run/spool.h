@@ -21,6 +21,7 @@ void check_spool_space(RunContext& ctx);
 void copy_spool_to_output(RunContext& ctx);
 // Removes the spool file if there is one; safe to call more than once.
 void remove_spool(RunContext& ctx);
+// Status 0, or 1 when an input could not be listed.
 [[noreturn]] void finish_run(RunContext& ctx);
 [[noreturn]] void fail_out_of_memory(RunContext& ctx);
 

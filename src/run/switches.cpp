@@ -1,8 +1,13 @@
 #include "run/switches.h"
 
+#include <string_view>
+#include <utility>
+
+#include "input/directory.h"
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
+#include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 
@@ -15,11 +20,21 @@ constexpr long max_value = 32767;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void append_entry(RunContext& ctx, FileEntry entry) {
-    if (ctx.files.file_count() >= max_files) {
+    if (ctx.files.entries.size() >= ctx.rules.file_limit) {
         report(ctx, format("%s: too many files\n", ctx.run.program_name.c_str()));
         end_run(1);
     }
     ctx.files.entries.push_back(std::move(entry));
+}
+
+// A file name, or a directory that stands for the sources under it.
+void append_name(RunContext& ctx, const std::string& name) {
+    if (ctx.rules.directories_expand && ctx.platform.is_directory(name)) {
+        for (FoundFile& f : sources_under(ctx, name))
+            append_entry(ctx, FileEntry{false, std::move(f.name)});
+        return;
+    }
+    append_entry(ctx, FileEntry{false, name});
 }
 
 // The leading digits of text; a value that does not fit the field is refused.
@@ -45,26 +60,130 @@ int switch_value(RunContext& ctx, const std::vector<std::string>& words, size_t&
     return read_number(ctx, words[i], 0);
 }
 
+bool is_long_option(const std::string& word) {
+    return word.size() > 2 && word.compare(0, 2, "--") == 0;
+}
+
+// The long options: what each takes, what it sets, and its line in --help.
+enum class Takes { nothing, file, paper, help, version };
+
+using Apply = void (*)(ModeOptions& m, const std::string& value);
+
+struct LongOption {
+    const char* name;
+    Takes takes;
+    Apply apply;  // none for --help and --version
+    const char* help;
+};
+
+const LongOption long_options[] = {
+    {"--modern", Takes::nothing, [](ModeOptions& m, const std::string&) { m.modern = true; },
+     "read C as it is written today (definitions, calls, statics)"},
+    {"--verbose", Takes::nothing, [](ModeOptions& m, const std::string&) { m.verbose = true; },
+     "report more of what the run does"},
+    {"--json", Takes::file, [](ModeOptions& m, const std::string& v) { m.json_file = v; },
+     "write the run's model as JSON to FILE"},
+    {"--dot", Takes::file, [](ModeOptions& m, const std::string& v) { m.dot_file = v; },
+     "write the procedure graph for Graphviz to FILE"},
+    {"--dot-modules", Takes::file,
+     [](ModeOptions& m, const std::string& v) { m.dot_modules_file = v; },
+     "write the module graph for Graphviz to FILE"},
+    {"--pdf", Takes::file, [](ModeOptions& m, const std::string& v) { m.pdf_file = v; },
+     "write the document as PDF to FILE"},
+    {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
+     "the PDF's paper size"},
+    {"--no-highlight", Takes::nothing,
+     [](ModeOptions& m, const std::string&) { m.highlight = false; }, "no highlighting in the PDF"},
+    {"--help", Takes::help, nullptr, "show this screen and exit"},
+    {"--version", Takes::version, nullptr, "show the version and exit"},
+};
+
+[[noreturn]] void fail_option(RunContext& ctx, const std::string& message) {
+    const char* name = ctx.run.program_name.c_str();
+    report(ctx, format("%s: %s\nTry '%s --help' for more information.\n", name, message.c_str(),
+                       name));
+    end_run(1);
+}
+
+std::string long_options_text() {
+    std::string s = "\n\nLong options (FILE may be \"-\", standard output):\n";
+    for (const LongOption& o : long_options) {
+        std::string shown = o.name;
+        if (o.takes == Takes::file) shown += "=FILE";
+        if (o.takes == Takes::paper) shown += "=a4|letter";
+        s += format("      %-20s%s\n", shown.c_str(), o.help);
+    }
+    s += format("      %-20s%s\n", "--", "every later word is a file name");
+    return s;
+}
+
+// --help and --version: the text on standard output, status 0.
+[[noreturn]] void print_and_end(RunContext& ctx, const std::string& text) {
+    if (!write_all(ctx.stdout_fd, text.data(), text.size())) throw WriteFailure{Sink::standard_output};
+    end_run(0);
+}
+
+void take_long_option(RunContext& ctx, const std::string& word) {
+    size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const LongOption* found = nullptr;
+    for (const LongOption& o : long_options)
+        if (name == o.name) found = &o;
+    if (found == nullptr) fail_option(ctx, "unrecognized option '" + word + "'");
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? word.substr(eq + 1) : std::string();
+    if (found->takes == Takes::file || found->takes == Takes::paper) {
+        if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
+    } else if (has_value) {
+        fail_option(ctx, "option '" + name + "' doesn't allow an argument");
+    }
+    switch (found->takes) {
+    case Takes::help:
+        print_and_end(ctx, usage_text(ctx) + long_options_text());
+    case Takes::version:
+        print_and_end(ctx, format("%s 3.4.0\n", ctx.run.program_name.c_str()));
+    case Takes::paper:
+        if (value != "a4" && value != "letter") {
+            const char* prog = ctx.run.program_name.c_str();
+            report(ctx, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
+                               "'a4', 'letter'.\nTry '%s --help' for more information.\n",
+                               prog, value.c_str(), prog));
+            end_run(1);
+        }
+        break;
+    case Takes::file:
+    case Takes::nothing:
+        break;
+    }
+    found->apply(ctx.mode, value);
+}
+
 }  // namespace
+
+void check_long_options(RunContext& ctx, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "--") return;
+        if (is_long_option(word)) take_long_option(ctx, word);
+    }
+}
 
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
     ListingOptions& o = ctx.options;
+    bool names_only = false;  // after "--"
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word.empty() || word[0] != '-') {
-            append_entry(ctx, FileEntry{false, word});
+        if (!names_only && word == "--") {
+            names_only = true;
+            continue;
+        }
+        // the long options were taken by check_long_options
+        if (!names_only && is_long_option(word)) continue;
+        if (word.empty() || word[0] != '-' || (names_only && word.size() > 1)) {
+            append_name(ctx, word);
             continue;
         }
         if (word.size() == 1) {
             append_entry(ctx, FileEntry{true, std::string()});
-            continue;
-        }
-        if (word.rfind("--", 0) == 0) {
-            // the switches of the PDF, until the long options have their parser
-            if (word.rfind("--pdf=", 0) == 0 && word.size() > 6) ctx.mode.pdf_file = word.substr(6);
-            else if (word.rfind("--paper=", 0) == 0) ctx.mode.paper = word.substr(8);
-            else if (word == "--no-highlight") ctx.mode.highlight = false;
-            else show_usage(ctx);
             continue;
         }
         char letter = word[1];
@@ -119,8 +238,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
     }
 }
 
-void show_usage(RunContext& ctx) {
-    ctx.platform.clear_screen(ctx.stderr_fd);
+std::string usage_text(RunContext& ctx) {
     std::string s;
     s += format("\nUsage: %s SWITCHES filename [...]", ctx.run.program_name.c_str());
     s += format("\n----------------------------- VERSION %d.%d SWITCHES ------------------------\n",
@@ -145,7 +263,12 @@ void show_usage(RunContext& ctx) {
                 400);
     s += "               Header Files contain the Strings to Print at the top of      \n";
     s += format("         every page of the listing, entire file can be up to %d bytes.", 500);
-    report(ctx, s);
+    return s;
+}
+
+void show_usage(RunContext& ctx) {
+    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
+    report(ctx, usage_text(ctx));
     end_run(1);
 }
 

@@ -2,11 +2,14 @@
 
 #include <bit>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/fold_case.h"
 #include "run/exit.h"
 #include "run/run_context.h"
+#include "xref/callee_lookup.h"
 #include "xref/maps.h"
 
 namespace zeb {
@@ -147,24 +150,105 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
     return by_id_[static_cast<size_t>(id)];
 }
 
+namespace {
+
+// Adds values to the four kinds of relation lists as add_unique does, without
+// walking them: each list's end is kept, and the values a list holds are
+// marked in one open-addressed set of (list, value) keys, so a function
+// called from everywhere costs no more per call than any other.
+class RelationAppender {
+public:
+    enum Kind : uint64_t { calls, called_by, uses, used_by };
+
+    RelationAppender(RunContext& ctx, size_t functions, size_t modules)
+        : ctx_(ctx), ends_{std::vector<XrefNode**>(functions), std::vector<XrefNode**>(functions),
+                           std::vector<XrefNode**>(modules), std::vector<XrefNode**>(modules)} {}
+
+    // owner: the function id or module number whose list of that kind it is.
+    void add(Kind kind, size_t owner, XrefNode*& list, int value) {
+        XrefNode**& end = ends_[kind][owner];
+        if (end == nullptr) {  // first visit: note what the list holds already
+            end = &list;
+            for (; *end != nullptr; end = &(*end)->next) mark(key(kind, owner, (*end)->value));
+        }
+        if (!mark(key(kind, owner, value))) return;
+        XrefNode* node = ctx_.arena.make<XrefNode>();
+        node->value = value;
+        *end = node;
+        end = &node->next;
+    }
+
+private:
+    static uint64_t key(Kind kind, size_t owner, int value) {
+        return (static_cast<uint64_t>(owner) << 34 | kind << 32) ^ static_cast<uint32_t>(value);
+    }
+    // False when the key was marked already. Slot 0 means empty, so keys are
+    // stored plus one (a key is never all ones).
+    bool mark(uint64_t k) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const uint64_t stored = k + 1;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = spread(stored) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == stored) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = stored;
+                ++used_;
+                return true;
+            }
+        }
+    }
+    static size_t spread(uint64_t x) {
+        x *= 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(x ^ (x >> 31));
+    }
+    void grow() {
+        std::vector<uint64_t> old(std::max<size_t>(1024, 2 * slots_.size()));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (uint64_t stored : old) {
+            if (stored == 0) continue;
+            size_t i = spread(stored) & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = stored;
+        }
+    }
+
+    RunContext& ctx_;
+    std::vector<XrefNode**> ends_[4];
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
 void link_calls(RunContext& ctx, const FunctionIndex& index) {
-    // Most references repeat a pair of modules already linked: those are
-    // passed over without walking the two lists.
-    const size_t modules = ctx.xref.module_uses.size();
-    std::vector<bool> modules_linked(modules * modules);
-    for (const CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = index.by_name(r.callee);
+    const size_t files = static_cast<size_t>(ctx.files.file_count());
+    if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
+    if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
+    RelationAppender relations(ctx, static_cast<size_t>(ctx.toc.function_id_count) + 1,
+                               ctx.xref.module_uses.size());
+    const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
+    // Each distinct name is looked up once, unless where it is used matters.
+    const std::vector<std::string_view>& names = ctx.scan.name_numbers.names();
+    std::vector<FunctionInfo*> found(names.size());
+    std::vector<char> scoped(names.size());
+    for (size_t n = 0; n < names.size(); ++n) {
+        scoped[n] = lookup->scoped_by_file(names[n]);
+        if (!scoped[n]) found[n] = lookup->find(names[n], 0);
+    }
+    for (CallRef& r : ctx.scan.call_refs) {
+        const size_t n = static_cast<size_t>(r.name);
+        FunctionInfo* f = scoped[n] ? lookup->find(r.callee, r.file_index) : found[n];
+        r.callee_id = f != nullptr ? f->id : 0;
         if (f == nullptr) continue;
         int c = f->id;
         int m = f->file_index;
         FunctionInfo* g = index.by_id(r.caller_id);
-        if (g != nullptr) add_unique(ctx, g->calls, c);
-        add_unique(ctx, f->called_by, r.caller_id);
-        size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
-        if (modules_linked[from * modules + to]) continue;
-        modules_linked[from * modules + to] = true;
-        add_unique(ctx, ctx.xref.module_uses[from], m);
-        add_unique(ctx, ctx.xref.module_used_by[to], r.file_index);
+        const size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
+        if (g != nullptr) relations.add(RelationAppender::calls, static_cast<size_t>(g->id), g->calls, c);
+        relations.add(RelationAppender::called_by, static_cast<size_t>(c), f->called_by, r.caller_id);
+        relations.add(RelationAppender::uses, from, ctx.xref.module_uses[from], m);
+        relations.add(RelationAppender::used_by, to, ctx.xref.module_used_by[to], r.file_index);
     }
 }
 
@@ -174,7 +258,7 @@ void run_cross_reference(RunContext& ctx) {
     ctx.options.page_number = -1;
     ctx.run.line_count = 0;
     ctx.run.out = &ctx.standard_output();
-    report(ctx, "\n\n\tLinking Cross References.....\n\n");
+    progress(ctx, "\n\n\tLinking Cross References.....\n\n");
     FunctionIndex index(ctx);
     link_calls(ctx, index);
     print_maps(ctx, index);

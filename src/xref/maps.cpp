@@ -1,7 +1,7 @@
 #include "xref/maps.h"
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "listing/page.h"
 #include "listing/profiles.h"
@@ -16,95 +16,143 @@ namespace {
 
 const char continuation_start[] = "\n                              ";  // a newline, 30 blanks
 
-// "%-19.19s "
-void write_column(FdWriter& out, const std::string& name) {
+// "%-19.19s ", or "%-19s " when names are kept whole: a longer name takes
+// the room it needs and the row goes on after it.
+void write_column(FdWriter& out, const std::string& name, bool whole) {
     static const char blanks[] = "                    ";  // 20
-    size_t n = name.size() < 19 ? name.size() : 19;
+    size_t n = whole || name.size() < 19 ? name.size() : 19;
     out.write(name.data(), n);
-    out.write(blanks, 20 - n);
+    out.write(blanks, n < 19 ? 20 - n : 1);
 }
 
-// A name that stands for a module or a function, marked as such.
-void write_name(RunContext& ctx, const std::string& name, SpanKind kind, int target) {
-    mark_name(ctx, name.size() < 19 ? name.size() : 19, kind, target);
-    write_column(*ctx.run.out, name);
+// How a function is shown in the procedure maps: its name and, as the rules
+// ask, "[file]" for a static and "(page)" for where its definition starts.
+std::string function_label(RunContext& ctx, const std::string& name, const TocEntry* definition) {
+    const RunRules& rules = ctx.rules;
+    std::string label = name;
+    if (definition == nullptr) return label;
+    if (rules.map_static_marks && definition->is_static)
+        label += " [" + display_name(ctx.files.entries[static_cast<size_t>(definition->file_index)]) + "]";
+    if (rules.map_pages) label += " (" + std::to_string(definition->page) + ")";
+    return label;
 }
 
-void write_row_start(RunContext& ctx, const std::string& name, SpanKind kind, int target) {
-    ctx.run.out->write("          ");
-    write_name(ctx, name, kind, target);
-}
+class MapPrinter {
+public:
+    MapPrinter(RunContext& ctx, const char* column_heading)
+        : ctx_(ctx), run_(ctx.run), out_(*ctx.run.out), heading_(column_heading),
+          whole_(ctx.rules.map_names_whole) {}
 
-void map_heading_block(RunContext& ctx, const char* column_heading) {
-    begin_page(ctx);
-    emit_underline_on(ctx);
-    ctx.run.out->write(column_heading);
-    emit_underline_off(ctx);
-}
-
-// Writes the related names of a row, three to a line, and ends the row.
-template <class NameOf>
-void write_related(RunContext& ctx, const char* column_heading, const XrefNode* list,
-                   SpanKind kind, NameOf name_of) {
-    RunState& run = ctx.run;
-    FdWriter& out = *run.out;
-    int n = 0;
-    for (const XrefNode* x = list; x != nullptr; x = x->next) {
-        if (n > 2) {
-            n = 0;
-            out.write(continuation_start);
-            run.line_count += 1;
-            if (run.line_count + 5 > run.page_limit) {
-                map_heading_block(ctx, column_heading);
-                out.write(continuation_start);
-                run.line_count += 1;
-                n = 0;
-            }
-        }
-        write_name(ctx, name_of(x->value), kind, x->value);
-        ++n;
+    void heading_block() {
+        begin_page(ctx_);
+        emit_underline_on(ctx_);
+        ctx_.run.out->write(heading_);
+        emit_underline_off(ctx_);
     }
-    out.put('\n');
-    run.line_count += 1;
-}
 
-void print_module_map(RunContext& ctx, const std::array<XrefNode*, max_files>& table,
+    // A name that stands for a module or a function, marked as such.
+    void name(const std::string& name, SpanKind kind, int target) {
+        mark_name(ctx_, whole_ || name.size() < 19 ? name.size() : 19, kind, target);
+        write_column(out_, name, whole_);
+    }
+
+    void row_start(const std::string& name, SpanKind kind, int target) {
+        out_.write("          ");
+        this->name(name, kind, target);
+    }
+
+    // Writes the related names of a row, three to a line, and ends the row.
+    template <class NameOf>
+    void related(const XrefNode* list, SpanKind kind, NameOf name_of) {
+        int n = 0;
+        for (const XrefNode* x = list; x != nullptr; x = x->next) {
+            if (n > 2) {
+                n = 0;
+                out_.write(continuation_start);
+                run_.line_count += 1;
+                if (run_.line_count + 5 > run_.page_limit) {
+                    heading_block();
+                    out_.write(continuation_start);
+                    run_.line_count += 1;
+                    n = 0;
+                }
+            }
+            name(name_of(x->value), kind, x->value);
+            ++n;
+        }
+        out_.put('\n');
+        run_.line_count += 1;
+    }
+
+    void end_of_entry() {
+        if (run_.line_count + 5 > run_.page_limit) heading_block();
+    }
+
+private:
+    RunContext& ctx_;
+    RunState& run_;
+    FdWriter& out_;
+    const char* heading_;
+    bool whole_;
+};
+
+void print_module_map(RunContext& ctx, const std::vector<XrefNode*>& table,
                       const char* column_heading) {
-    RunState& run = ctx.run;
-    map_heading_block(ctx, column_heading);
+    MapPrinter map(ctx, column_heading);
+    map.heading_block();
     auto module_name = [&](int m) -> const std::string& {
         return display_name(ctx.files.entries[static_cast<size_t>(m)]);
     };
-    for (int m = 0; m < ctx.files.file_count(); ++m) {
+    for (int m = 0; m < ctx.files.file_count() && static_cast<size_t>(m) < table.size(); ++m) {
         const XrefNode* list = table[static_cast<size_t>(m)];
         if (list == nullptr) continue;
-        write_row_start(ctx, module_name(m), SpanKind::module, m);
-        write_related(ctx, column_heading, list, SpanKind::module, module_name);
-        if (run.line_count + 5 > run.page_limit) map_heading_block(ctx, column_heading);
+        map.row_start(module_name(m), SpanKind::module, m);
+        map.related(list, SpanKind::module, module_name);
+        map.end_of_entry();
     }
 }
 
+// The labels of the related names, by function id: each from the first
+// definition found of that id.
+std::vector<std::string> labels_by_id(RunContext& ctx, const FunctionIndex& index) {
+    std::vector<const TocEntry*> first;
+    for (const TocEntry& e : ctx.toc.entries) {
+        if (e.function_id <= 0) continue;
+        size_t id = static_cast<size_t>(e.function_id);
+        if (id >= first.size()) first.resize(id + 1, nullptr);
+        if (first[id] == nullptr || e.definition < first[id]->definition) first[id] = &e;
+    }
+    std::vector<std::string> labels(first.size());
+    for (size_t id = 0; id < first.size(); ++id) {
+        FunctionInfo* f = index.by_id(static_cast<int>(id));
+        if (f != nullptr) labels[id] = function_label(ctx, f->name, first[id]);
+    }
+    return labels;
+}
+
 void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
+                         const std::vector<std::string>& labels,
                          XrefNode* FunctionInfo::*selected, const char* column_heading) {
     RunState& run = ctx.run;
-    map_heading_block(ctx, column_heading);
-    auto function_name = [&](int id) -> const std::string& {
+    MapPrinter map(ctx, column_heading);
+    map.heading_block();
+    auto label_of = [&](int id) -> const std::string& {
         static const std::string none;
-        FunctionInfo* f = index.by_id(id);
-        return f ? f->name : none;
+        return id >= 0 && static_cast<size_t>(id) < labels.size() ? labels[static_cast<size_t>(id)]
+                                                                   : none;
     };
     for (const TocEntry& e : ctx.toc.entries) {
         if (e.function_id == 0) {
             mark_module_heading(ctx, e);
             run.out->write(e.text);
-            run.line_count += 2;
+            run.line_count += 3;  // the empty line, the Module line, the empty line
         } else {
             FunctionInfo* f = index.by_id(e.function_id);
-            write_row_start(ctx, function_name(e.function_id), SpanKind::definition, e.definition);
-            write_related(ctx, column_heading, f ? f->*selected : nullptr, SpanKind::function,
-                          function_name);
+            map.row_start(f ? function_label(ctx, f->name, &e) : std::string(),
+                          SpanKind::definition, e.definition);
+            map.related(f ? f->*selected : nullptr, SpanKind::function, label_of);
         }
-        if (run.line_count + 5 > run.page_limit) map_heading_block(ctx, column_heading);
+        map.end_of_entry();
     }
 }
 
@@ -120,9 +168,10 @@ void print_maps(RunContext& ctx, const FunctionIndex& index) {
                      "          Module Name         Is Used by These Modules:\n\n");
     ctx.run.page_title = "PROCEDURE CROSS REFERENCE MAP";
     ctx.marks.part = PagePart::procedure_map;
-    print_procedure_map(ctx, index, &FunctionInfo::calls,
+    const std::vector<std::string> labels = labels_by_id(ctx, index);
+    print_procedure_map(ctx, index, labels, &FunctionInfo::calls,
                         "          Procedure           Uses These Procedures:\n");
-    print_procedure_map(ctx, index, &FunctionInfo::called_by,
+    print_procedure_map(ctx, index, labels, &FunctionInfo::called_by,
                         "          Procedure Name      Is Used By These Procedures:\n");
     ctx.run.out->flush();
     eject_page(ctx);

@@ -136,6 +136,34 @@ TEST(TocFunctionNameOf, BareNameOfTheHeader) {
     }
 }
 
+// The bare name by the rule as stated: the text from the name on, the first
+// '(' to the first ')' after it overwritten with spaces, then the spaces at
+// both ends removed; on random texts of the characters that matter.
+TEST(TocFunctionNameOf, AgreesWithTheRuleOnRandomTexts) {
+    unsigned seed = 11;
+    const char alphabet[] = "ab (*)x";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (int len = static_cast<int>(seed % 13); len > 0; --len) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % 7];
+        }
+        seed = seed * 1103515245u + 12345u;
+        std::string name = text.substr(zeb::name_start(text));
+        size_t open = name.find('(');
+        if (open != std::string::npos) {
+            size_t close = name.find(')', open);
+            size_t end = close == std::string::npos ? name.size() : close + 1;
+            for (size_t i = open; i < end; ++i) name[i] = ' ';
+        }
+        size_t first = name.find_first_not_of(' ');
+        name = first == std::string::npos
+                   ? std::string()
+                   : name.substr(first, name.find_last_not_of(' ') - first + 1);
+        ASSERT_EQ(zeb::function_name_of(text), name) << "[" << text << "]";
+    }
+}
+
 // ---------------------------------------------------------------- entries
 
 TEST(TocAddEntry, EntriesCurrentFunctionAndTree) {
@@ -516,11 +544,11 @@ TEST(TocPrint, PageBreaks) {
         return sp(20) + "f" + std::to_string(i) + "() " + dots(44) + " " + std::to_string(page) +
                "\n";
     };
-    // heading 3, module 5, entries 6 7 8; the fourth makes 9 > 8: new page;
-    // the fourth is printed at 3 and counts no line; 4 5 6 follow, and the
-    // second module (6 + 5 > 8) starts a new page
-    const std::string expected = toc_heading + module_a + line(1, 1) + line(2, 2) + line(3, 3) +
-                                 "\f" + toc_heading + line(4, 4) + line(5, 5) + line(6, 6) +
+    // heading 3, module 6 (its three lines), entries 7 8; the third makes
+    // 9 > 8: new page; the third is printed at 3 and counts no line; 4 5 6 7
+    // follow, and the second module (7 + 5 > 8) starts a new page
+    const std::string expected = toc_heading + module_a + line(1, 1) + line(2, 2) + "\f" +
+                                 toc_heading + line(3, 3) + line(4, 4) + line(5, 5) + line(6, 6) +
                                  line(7, 7) + "\f" + toc_heading + module_b + line(8, 9) + "\f";
     EXPECT_EQ(r.out(), expected);
 }
@@ -533,11 +561,12 @@ TEST(TocPrint, PageTestBeforeAModuleHeading) {
         int page_limit;
         std::string expected;
     };
-    // before the second heading 6 lines are counted: 6 + 5 > 10, not > 11
+    // before the second heading 7 lines are counted (heading 3, module 3,
+    // f1): 7 + 5 > 11, not > 12
     const Case cases[] = {
-        {10, toc_heading + module_a + line("f1()", 1) + "\f" + toc_heading + module_b +
+        {11, toc_heading + module_a + line("f1()", 1) + "\f" + toc_heading + module_b +
                  line("f2()", 2) + "\f"},
-        {11, toc_heading + module_a + line("f1()", 1) + module_b + line("f2()", 2) + "\f"},
+        {12, toc_heading + module_a + line("f1()", 1) + module_b + line("f2()", 2) + "\f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page_limit);

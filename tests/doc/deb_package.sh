@@ -1,6 +1,7 @@
 # cpack -G DEB makes a Debian package named zeb, of the project's version,
-# that installs usr/bin/zeb and usr/share/man/man1/zeb.1, and whose zeb
-# runs.
+# that installs usr/bin/zeb, its gzipped man pages, the copyright and the
+# changelog, whose zeb runs, and on which lintian reports no error and no
+# warning.
 . "$(dirname "$0")/lib.sh"
 
 BUILD=$1
@@ -23,7 +24,8 @@ set -- "$WORK"/pkg/zeb_*.deb
 deb=$1
 
 dpkg-deb -c "$deb" > "$WORK/contents"
-for path in ./usr/bin/zeb ./usr/share/man/man1/zeb.1; do
+for path in ./usr/bin/zeb ./usr/share/man/man1/zeb.1.gz ./usr/share/doc/zeb/copyright \
+        ./usr/share/doc/zeb/changelog.gz; do
     awk -v p="$path" '$6 == p { found = 1 } END { exit !found }' "$WORK/contents" ||
         fail "the package does not hold $path: $(awk '{ print $6 }' "$WORK/contents" | tr '\n' ' ')"
 done
@@ -46,4 +48,12 @@ status=$?
 set -e
 [ "$status" = 1 ] || fail "packaged zeb without arguments: status $status, not 1"
 grep -q 'SWITCHES filename' "$WORK/err" || fail "packaged zeb shows no usage screen"
-echo "package $(basename "$deb") checked"
+
+# lintian: no error and no warning (its notes, "I:", are allowed).
+command -v lintian > /dev/null 2>&1 ||
+    skip "package $(basename "$deb") checked, but 'lintian' is not installed (Debian package: lintian)"
+lintian --fail-on error,warning "$deb" > "$WORK/lintian" 2>&1 || {
+    grep -v '^running with root' "$WORK/lintian" >&2
+    fail "lintian reports errors or warnings on $(basename "$deb")"
+}
+echo "package $(basename "$deb") checked, lintian clean"

@@ -1,5 +1,6 @@
 # cmake --install into a temporary prefix gives bin/zeb, a zeb that runs,
-# and the man page in share/man/man1; the retired bin/zeb2pdf is gone.
+# its man page gzipped in share/man/man1, and the copyright and changelog
+# in share/doc/zeb; the retired bin/zeb2pdf is gone.
 . "$(dirname "$0")/lib.sh"
 
 BUILD=$1
@@ -11,8 +12,15 @@ prefix=$WORK/prefix
 
 [ -x "$prefix/bin/zeb" ] || fail "no executable bin/zeb"
 [ ! -e "$prefix/bin/zeb2pdf" ] || fail "bin/zeb2pdf is still installed"
-[ -f "$prefix/share/man/man1/zeb.1" ] || fail "no share/man/man1/zeb.1"
-cmp -s "$prefix/share/man/man1/zeb.1" "$SRC/doc/zeb.1" || fail "the installed man page is not doc/zeb.1"
+for page in zeb.1; do
+    [ -f "$prefix/share/man/man1/$page.gz" ] || fail "no share/man/man1/$page.gz"
+    gzip -dc "$prefix/share/man/man1/$page.gz" | cmp -s - "$SRC/doc/$page" ||
+        fail "the installed man page $page.gz is not doc/$page"
+done
+cmp -s "$prefix/share/doc/zeb/copyright" "$SRC/doc/debian/copyright" ||
+    fail "share/doc/zeb/copyright is not doc/debian/copyright"
+gzip -dc "$prefix/share/doc/zeb/changelog.gz" | cmp -s - "$SRC/doc/debian/changelog" ||
+    fail "share/doc/zeb/changelog.gz is not doc/debian/changelog"
 for f in $(cat "$SRC/examples/files.lst") header.txt files.lst; do
     [ -f "$prefix/share/doc/zeb/examples/$f" ] || fail "no share/doc/zeb/examples/$f"
 done

@@ -42,6 +42,14 @@ done
 grep -q '^       -t-' "$WORK/options" || fail "OPTIONS has no entry for -t-"
 grep -q '^       -  ' "$WORK/options" || fail "OPTIONS has no entry for - (standard input)"
 
+# Every long option of --help has its entry under OPTIONS too.
+"$ZEB" --help > "$WORK/help" || fail "zeb --help: status $?"
+longs=$(sed -n 's/^  *\(--[a-z-]*\).*/\1/p' "$WORK/help" | sort -u)
+[ "$(echo "$longs" | wc -l)" -ge 10 ] || fail "could not read the long options of --help"
+for opt in $longs; do
+    grep -q "^       $opt\([= ]\|\$\)" "$WORK/options" || fail "OPTIONS has no entry for $opt"
+done
+
 # The defaults the usage screen shows are the ones the man page gives.
 for d in $(sed -n 's/.*(default = *\([0-9]*\) .*/\1/p' "$WORK/usage"); do
     grep -q "Default: $d\." "$WORK/options" || fail "OPTIONS does not give the default $d"
@@ -68,7 +76,9 @@ done
 for msg in 'too many files' 'No Files Found' "Can't Open Response File" \
            "Can't Open Header File" 'Insufficient Disk Space!' "Can't open temp file!" \
            "can't open temp file" 'write error (1)' 'too many table of contents entries' \
-           'Memory Allocation Error'; do
+           'Memory Allocation Error' "Can't open file" 'read error on file' \
+           "Can't read temp file!" 'unrecognized option' 'requires an argument' \
+           'SOURCE_DATE_EPOCH is not a valid time'; do
     tr -s ' \n' '  ' < "$WORK/status" | grep -q -F "$msg" || fail "EXIT STATUS does not name '$msg'"
 done
 

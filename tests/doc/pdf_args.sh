@@ -35,7 +35,8 @@ FONTCONFIG_FILE=$WORK/fonts.conf expect_failure \
 [ ! -e font.pdf ] || fail "a PDF was written without its font"
 ls font.pdf.* > /dev/null 2>&1 && fail "a temporary PDF was left behind"
 
-expect_failure "$ZEB: unknown paper \"a3\" (a4 or letter)" main.c --paper=a3 --pdf=paper.pdf
+expect_failure "Try '$ZEB --help' for more information." main.c --paper=a3 --pdf=paper.pdf
+grep -q "invalid argument 'a3' for '--paper'" "$WORK/err" || fail "--paper=a3: $(cat "$WORK/err")"
 
 # A full standard output.
 if [ -w /dev/full ]; then

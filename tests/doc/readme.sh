@@ -1,12 +1,12 @@
 # The README stays true: its first lines are the two commands, the first
-# of them runs on the bundled examples, its usage screen is the program's,
+# of them installs the packages (./setup) and runs on the bundled examples, its usage screen is the program's,
 # and its excerpts are found in the examples' document.
 . "$(dirname "$0")/lib.sh"
 
 readme=$SRC/README.md
 
 build_cmd='cmake -S . -B build && cmake --build build -j'
-first="$build_cmd && (cd examples && ../build/zeb -hheader.txt -@files.lst > ../examples.txt) && head -n 40 examples.txt"
+first="./setup && $build_cmd && (cd examples && ../build/zeb -hheader.txt -@files.lst > ../examples.txt) && head -n 40 examples.txt"
 second="$build_cmd && ctest --test-dir build --output-on-failure"
 
 [ "$(sed -n 1p "$readme")" = '```' ] || fail "README line 1 does not open the block of the two commands"
@@ -19,7 +19,7 @@ second="$build_cmd && ctest --test-dir build --output-on-failure"
 copy_examples "$WORK/tree"
 mkdir -p "$WORK/tree/build"
 ln -s "$ZEB" "$WORK/tree/build/zeb"
-run=${first#"$build_cmd && "}
+run=${first#"./setup && $build_cmd && "}
 (cd "$WORK/tree" && sh -c "$run" > "$WORK/head.out" 2> "$WORK/run.err") ||
     fail "the README's first command failed after the build: $(tail -3 "$WORK/run.err")"
 no_spool_left "$WORK/tree/examples"
@@ -91,4 +91,18 @@ grep -q '](doc/example-page.png)' "$readme" || fail "the README does not show do
 [ "$(head -c 8 "$SRC/doc/example-page.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "doc/example-page.png is not a PNG"
 
-echo "README: commands, usage screen and $((n - 1)) excerpts checked"
+# The long options the README lists are those of --help.
+"$ZEB" --help > "$WORK/help" || fail "zeb --help: status $?"
+sed -n 's/^  *\(--[a-z-]*\).*/\1/p' "$WORK/help" | sort > "$WORK/longs.got"
+fenced_block_after '<!-- long options' 1 | sed -n 's/^  *\(--[a-z-]*\).*/\1/p' | sort > "$WORK/longs.want"
+[ -s "$WORK/longs.got" ] || fail "zeb --help lists no long options"
+cmp -s "$WORK/longs.want" "$WORK/longs.got" ||
+    fail "the README's long options are not those of --help: $(diff "$WORK/longs.want" "$WORK/longs.got" | tr '\n' ' ')"
+
+# Every package that ./setup installs is named in the README's table.
+grep '^| ' "$readme" | tr ' ' '\n' > "$WORK/table.words"
+for p in $(sed -n 's/^[a-z_]*=(\(.*\))$/\1/p' "$SRC/setup"); do
+    grep -qxF "$p" "$WORK/table.words" || fail "the README does not list the package $p that ./setup installs"
+done
+
+echo "README: commands, usage screen, long options, packages and $((n - 1)) excerpts checked"

@@ -27,7 +27,17 @@ TEST_F(Heading, Forms) {
         {"main.c", 3, 1, 0, "\nmain.c\t\t\tThu Jan 01 00:00:00 1970\tPage: 3\n\n\n"},
         {"a.c", 1, 1, 0, "\na.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 1\n\n\n"},
         {"thirteen_c.ab", 1, 1, 0, "\nthirteen_c.ab\tThu Jan 01 00:00:00 1970\tPage: 1\n\n\n"},
-        {"fourteen_ch.c_", 1, 1, 0, "\nfourteen_ch.c_Thu Jan 01 00:00:00 1970\tPage: 1\n\n\n"},
+        // where the count gives no tab, a numbered heading gets one
+        {"fourteen_ch.c_", 1, 1, 0, "\nfourteen_ch.c_\tThu Jan 01 00:00:00 1970\tPage: 1\n\n\n"},
+        {"Standard Input", 7, 1, 1,
+         "\nStandard Input\tThu Jan 01 00:00:00 1970\tSection   5 - 7\n\n\n"},
+        {"a_name_of_thirty_characters.c_", 2, 1, 0,
+         "\na_name_of_thirty_characters.c_\tThu Jan 01 00:00:00 1970\tPage: 2\n\n\n"},
+        // an unnumbered heading keeps only its four tabs
+        {"fourteen_ch.c_", 0, 1, 0, "\nfourteen_ch.c_\t\t\t\tThu Jan 01 00:00:00 1970\n\n"},
+        {"PROCEDURE CROSS REFERENCE MAP", -1, 1, 0,
+         "\nPROCEDURE CROSS REFERENCE MAP\t\t\t\tThu Jan 01 00:00:00 1970\n\n"},
+        {"fourteen_ch.c_", 1, 0, 0, "\n\t\t\t\t\t\t\n\n\n"},
         {"main.c", 2, 1, 1, "\nmain.c\t\t\tThu Jan 01 00:00:00 1970\tSection   5 - 2\n\n\n"},
         {"main.c", 0, 1, 0, "\nmain.c\t\t\t\t\t\t\tThu Jan 01 00:00:00 1970\n\n"},
         {"TABLE of CONTENTS", -1, 1, 0, "\nTABLE of CONTENTS\t\t\t\tThu Jan 01 00:00:00 1970\n\n"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,6 +58,72 @@ TEST(LineReader, SplitsAtNewlinesAndAtTheLimit) {
     EXPECT_EQ(pieces("abcdeabcde\n", 5), (V{"abcde", "abcde\n"}));
     EXPECT_EQ(pieces("\n\n", 5), (V{"\n", "\n"}));
     EXPECT_EQ(pieces(std::string("a\0b\n", 4), 5), (V{std::string("a\0b\n", 4)}));
+}
+
+TEST(LineReader, TellsAReadErrorFromTheEnd) {
+    int fd = pipe_holding("ab\ncd");
+    zeb::LineReader at_end(fd, 64);
+    std::string piece;
+    EXPECT_TRUE(at_end.read_piece(piece, 10));
+    EXPECT_TRUE(at_end.read_piece(piece, 10));
+    EXPECT_FALSE(at_end.read_piece(piece, 10));
+    EXPECT_FALSE(at_end.read_failed());
+    close(fd);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zeb::LineReader failing(fds[1], 64);  // reading the write end fails
+    EXPECT_FALSE(failing.read_piece(piece, 10));
+    EXPECT_TRUE(failing.read_failed());
+    failing.restart(fds[0]);  // a fresh descriptor starts clean
+    EXPECT_FALSE(failing.read_failed());
+    close(fds[1]);
+    EXPECT_FALSE(failing.read_piece(piece, 10));
+    EXPECT_FALSE(failing.read_failed());
+    close(fds[0]);
+}
+
+// The rest of the input in one piece: after pieces already read, from a pipe
+// in small buffer loads and from a regular file, and with a failed read.
+TEST(LineReader, ReadsTheRestWhole) {
+    const std::string data = random_bytes(200000, 7, [](unsigned r) { return static_cast<char>(r); });
+    {
+        int fd = pipe_holding(data.substr(0, 60000));  // a pipe holds 64 KiB
+        zeb::LineReader reader(fd, 7);
+        std::string piece;
+        zeb::TextBuffer rest;
+        ASSERT_TRUE(reader.read_piece(piece, 3));
+        reader.read_rest(rest);
+        EXPECT_EQ(piece + std::string(rest.data(), rest.size()), data.substr(0, 60000));
+        EXPECT_FALSE(reader.read_failed());
+        EXPECT_FALSE(reader.read_piece(piece, 3));
+        close(fd);
+    }
+    {
+        char name[] = "/tmp/zeb-read-rest-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        unlink(name);
+        ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        zeb::LineReader reader(fd, 4096);
+        zeb::TextBuffer rest;
+        reader.read_rest(rest, 16);
+        EXPECT_EQ(std::string(rest.data(), rest.size()), data);
+        EXPECT_FALSE(reader.read_failed());
+        close(fd);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zeb::LineReader failing(fds[1], 64);  // reading the write end fails
+    zeb::TextBuffer rest;
+    std::memcpy(rest.room(4), "kept", 4);
+    rest.grow_by(4);
+    failing.read_rest(rest);
+    EXPECT_EQ(std::string(rest.data(), rest.size()), "kept");
+    EXPECT_TRUE(failing.read_failed());
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(LineReader, LongLinesWithALargeBuffer) {
@@ -169,7 +236,7 @@ TEST(CopyAll, CopiesTheRestOfTheSourceToAnyKindOfDestination) {
             dest.fd = open(dest.name, O_WRONLY | O_APPEND);  // no kernel copy to these
         }
         ASSERT_EQ(lseek(source.fd, 1000, SEEK_SET), 1000);
-        EXPECT_TRUE(zeb::copy_all(source.fd, dest.fd));
+        EXPECT_EQ(zeb::copy_all(source.fd, dest.fd), zeb::CopyResult::done);
         int rd = open(dest.name, O_RDONLY);
         std::swap(rd, dest.fd);
         EXPECT_EQ(dest.text(), data.substr(1000)) << (append ? "append" : "plain");
@@ -183,18 +250,18 @@ TEST(CopyAll, CopiesTheRestOfTheSourceToAnyKindOfDestination) {
     ASSERT_EQ(write(fds[1], data.data(), 4096), 4096);
     close(fds[1]);
     TempFile dest;
-    EXPECT_TRUE(zeb::copy_all(fds[0], dest.fd));
+    EXPECT_EQ(zeb::copy_all(fds[0], dest.fd), zeb::CopyResult::done);
     close(fds[0]);
     EXPECT_EQ(dest.text(), data.substr(0, 4096));
 }
 
-TEST(CopyAll, AFailedWriteIsReportedAndAFailedReadIsNot) {
+TEST(CopyAll, TellsAFailedWriteFromAFailedRead) {
     TempFile source;
     ASSERT_EQ(write(source.fd, "abc", 3), 3);
     ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    EXPECT_FALSE(zeb::copy_all(source.fd, full));
+    EXPECT_EQ(zeb::copy_all(source.fd, full), zeb::CopyResult::write_failed);
     close(full);
 
     int fds[2];
@@ -202,14 +269,14 @@ TEST(CopyAll, AFailedWriteIsReportedAndAFailedReadIsNot) {
     close(fds[0]);  // nobody reads: the write fails (SIGPIPE is ignored here)
     auto old = signal(SIGPIPE, SIG_IGN);
     ASSERT_EQ(lseek(source.fd, 0, SEEK_SET), 0);
-    EXPECT_FALSE(zeb::copy_all(source.fd, fds[1]));
+    EXPECT_EQ(zeb::copy_all(source.fd, fds[1]), zeb::CopyResult::write_failed);
     signal(SIGPIPE, old);
     close(fds[1]);
 
-    // a source that cannot be read ends the copy as if it were empty
+    // a source that cannot be read stops the copy, and says so
     TempFile dest;
     int write_only = open(dest.name, O_WRONLY);
-    EXPECT_TRUE(zeb::copy_all(write_only, dest.fd));
+    EXPECT_EQ(zeb::copy_all(write_only, dest.fd), zeb::CopyResult::read_failed);
     close(write_only);
     EXPECT_EQ(dest.text(), "");
 }

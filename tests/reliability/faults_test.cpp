@@ -331,7 +331,7 @@ TEST_P(FaultVanishingInput, IsReportedAndSkipped) {
     ChildResult r = child.wait();
 
     EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);  // second.c could not be listed
     EXPECT_EQ(r.err, banner() +
                          "\nReading File #  1 of   3: \" first.c \""
                          "\n\t\t\t\t\tTable Entries:    2  Cross Refs:    1"

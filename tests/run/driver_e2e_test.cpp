@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -160,7 +161,7 @@ void read_all(int fd, std::string& acc) {
 
 // Waits for the child; kills it (by its pid) after the timeout. Returns the
 // exit status, or 128 + the signal.
-int wait_child(const Child& c, int timeout_ms = 20000) {
+int wait_child(const Child& c, int timeout_ms = 20000, bool* by_signal = nullptr) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     int st = 0;
     for (;;) {
@@ -175,6 +176,7 @@ int wait_child(const Child& c, int timeout_ms = 20000) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (by_signal) *by_signal = WIFSIGNALED(st);
     if (WIFEXITED(st)) return WEXITSTATUS(st);
     if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
     return -1;
@@ -203,7 +205,7 @@ TEST(DriverE2E, FourHundredNamesAreAccepted) {
     for (const auto& n : names) want_err += "zeb: Can't open file \"" + n + "\"\n";
     // No table of contents entries: no sorting note, no table at all.
     want_err += "\n" + kLink;
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // none of them could be listed
     EXPECT_EQ(r.err, want_err);
     // Nothing listed: empty maps only, and the copy adds nothing (empty spool,
     // no final eject, empty reset string).
@@ -250,14 +252,14 @@ TEST(DriverE2E, DashAsFourHundredthEntryIsAccepted) {
     o.stdin_data = "x\n";
     o.stdin_is_null = false;
     RunResult r = run_zeb(names, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^Z to END\n"),
+    EXPECT_EQ(r.status, 1);  // the 399 names do not exist
+    EXPECT_NE(r.err.find("zeb: Can't open file \"m398.c\"\nAccepting Input from STDIN, ^D to END\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("too many files"), std::string::npos);
     // standard input is the 400th module and is listed
     EXPECT_NE(r.out.find("\n\tModule: Standard Input\t\t\n\n"), std::string::npos);
-    // a 14-character title gets no tabs before the time
-    EXPECT_NE(r.out.find("\nStandard Input" + kTs + "\tPage: 1\n\n\nx\n"), std::string::npos);
+    // a 14-character title gets one tab before the time, where the count gives none
+    EXPECT_NE(r.out.find("\nStandard Input\t" + kTs + "\tPage: 1\n\n\nx\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -462,7 +464,7 @@ TEST(DriverE2E, OverlappingRunsInOneDirectoryBothComplete) {
     close(out2);
     close(err1[1]);
     close(err2[1]);
-    const std::string announce = "Accepting Input from STDIN, ^Z to END\n";
+    const std::string announce = "Accepting Input from STDIN, ^D to END\n";
     std::string e1, e2;
     EXPECT_TRUE(read_until(err1[0], e1, announce, 10000));
     EXPECT_TRUE(read_until(err2[0], e2, announce, 10000));
@@ -484,7 +486,7 @@ TEST(DriverE2E, OverlappingRunsInOneDirectoryBothComplete) {
     const std::string want_out =
         kTocHead + kModA + mod_si + "\f" + kMimHead + kCol1 + kCol2 + kCol3 + kModA + mod_si +
         "\f" + kPcrHead + kCol4 + kModA + mod_si + "\f" + "\f" + heading_a(1) + "x\n" +
-        "\f\f\nStandard Input" + kTs + "\tPage: 2\n\n\n" + "y\n\f";
+        "\f\f\nStandard Input\t" + kTs + "\tPage: 2\n\n\n" + "y\n\f";
     EXPECT_EQ(e1, want_err);
     EXPECT_EQ(e2, want_err);
     EXPECT_EQ(read_file(outs.file("1")), want_out);
@@ -568,12 +570,19 @@ TEST(DriverE2E, ExistingFileNamedLikeTheSpoolIsLeftAlone) {
 // ---------------------------------------------------------------------------
 // Break signals while the run waits for standard input.
 
-void check_signal_ends_run(int sig) {
+// How a run that waits for standard input ends when it gets the signal.
+struct SignalEnd {
+    int status = -1;
+    bool by_signal = false;
+    std::string err, out;
+    bool spool_left = true;
+};
+
+SignalEnd signal_run_waiting_for_input(int sig) {
+    SignalEnd res;
     TempDir t;
     int in_p[2], out_p[2], err_p[2];
-    ASSERT_EQ(pipe(in_p), 0);
-    ASSERT_EQ(pipe(out_p), 0);
-    ASSERT_EQ(pipe(err_p), 0);
+    if (pipe(in_p) != 0 || pipe(out_p) != 0 || pipe(err_p) != 0) throw std::runtime_error("pipe");
     SpawnSetup s;
     s.cwd = t.path();
     s.in_fd = in_p[0];
@@ -584,39 +593,104 @@ void check_signal_ends_run(int sig) {
     close(out_p[1]);
     close(err_p[1]);
     // Part of a line, and the input kept open: zeb waits in the listing pass.
-    ASSERT_EQ(write(in_p[1], "int x;\n", 7), 7);
-    std::string err;
-    const std::string announce = "Accepting Input from STDIN, ^Z to END\n";
-    bool waiting = read_until(err_p[0], err, announce, 10000);
-    EXPECT_TRUE(waiting) << "standard error so far: " << err;
+    EXPECT_EQ(write(in_p[1], "int x;\n", 7), 7);
+    const std::string announce = "Accepting Input from STDIN, ^D to END\n";
+    bool waiting = read_until(err_p[0], res.err, announce, 10000);
+    EXPECT_TRUE(waiting) << "standard error so far: " << res.err;
     std::vector<std::string> spools;
     for (int i = 0; i < 200 && spools.empty(); ++i) {
         spools = spool_files(t.path());
         if (spools.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(spools.size(), 1u) << "the spool file exists while the run is on";
-    EXPECT_TRUE(std::regex_match(spools[0], kSpoolName)) << spools[0];
-    struct stat st;
-    ASSERT_EQ(lstat(t.file(spools[0]).c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(spools.size(), 1u) << "the spool file exists while the run is on";
+    if (spools.size() == 1) {
+        EXPECT_TRUE(std::regex_match(spools[0], kSpoolName)) << spools[0];
+        struct stat st;
+        EXPECT_EQ(lstat(t.file(spools[0]).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(c.pid, sig);
-    read_all(err_p[0], err);
-    std::string out;
-    read_all(out_p[0], out);
+    // A signal the run ignores changes nothing: the input ends and the run
+    // goes on to its end.
+    close(in_p[1]);
+    read_all(err_p[0], res.err);
+    read_all(out_p[0], res.out);
     close(err_p[0]);
     close(out_p[0]);
-    close(in_p[1]);
-    EXPECT_EQ(wait_child(c), 128 + sig);
-    EXPECT_EQ(err, kBanner + announce + "Control-Break hit.  Program aborting ...\n");
-    EXPECT_EQ(out, "");
-    EXPECT_TRUE(t.list().empty()) << "the spool file was left";
+    res.status = wait_child(c, 20000, &res.by_signal);
+    res.spool_left = !t.list().empty();
+    return res;
+}
+
+void check_signal_ends_run(int sig) {
+    SignalEnd r = signal_run_waiting_for_input(sig);
+    EXPECT_EQ(r.status, 128 + sig);
+    EXPECT_FALSE(r.by_signal) << "a break ends the run with an exit status";
+    EXPECT_EQ(r.err, kBanner + "Accepting Input from STDIN, ^D to END\n" +
+                         "Control-Break hit.  Program aborting ...\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.spool_left) << "the spool file was left";
 }
 
 TEST(DriverE2E, InterruptRemovesSpool) { check_signal_ends_run(SIGINT); }
 TEST(DriverE2E, TerminateRemovesSpool) { check_signal_ends_run(SIGTERM); }
 TEST(DriverE2E, HangupRemovesSpool) { check_signal_ends_run(SIGHUP); }
+TEST(DriverE2E, QuitIsABreakToo) { check_signal_ends_run(SIGQUIT); }
+
+// No core files from the children started in its scope (SIGXCPU and
+// SIGQUIT dump core by default), so that nothing but the spool could be left.
+class NoCoreFiles {
+public:
+    NoCoreFiles() {
+        getrlimit(RLIMIT_CORE, &old_);
+        struct rlimit none = {0, old_.rlim_max};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+    ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &old_); }
+
+private:
+    struct rlimit old_;
+};
+
+TEST(DriverE2E, SignalsThatEndTheProcessRemoveTheSpoolAndEndItBySignal) {
+    NoCoreFiles no_cores;
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(sig));
+        SignalEnd r = signal_run_waiting_for_input(sig);
+        EXPECT_TRUE(r.by_signal) << "the parent sees the signal";
+        EXPECT_EQ(r.status, 128 + sig);
+        EXPECT_EQ(r.err, kBanner + "Accepting Input from STDIN, ^D to END\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(r.spool_left) << "the spool file was left";
+    }
+}
+
+// Sets a signal to be ignored for the children started in its scope.
+class IgnoredInChildren {
+public:
+    explicit IgnoredInChildren(int sig) : sig_(sig) { old_ = signal(sig, SIG_IGN); }
+    ~IgnoredInChildren() { signal(sig_, old_); }
+
+private:
+    int sig_;
+    void (*old_)(int);
+};
+
+TEST(DriverE2E, SignalsIgnoredAtTheStartStayIgnored) {
+    // as under nohup, or in a background job of a script
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        IgnoredInChildren ignored(sig);
+        SignalEnd r = signal_run_waiting_for_input(sig);
+        EXPECT_FALSE(r.by_signal);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.find("Control-Break"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("[   1]  int x;\n"), std::string::npos) << "the whole document";
+        EXPECT_FALSE(r.spool_left);
+    }
+}
 
 TEST(DriverE2E, SpoolNamesDifferBetweenRuns) {
     // Two runs waiting at once on standard input each hold a spool file of
@@ -716,11 +790,15 @@ protected:
         std::string err, out, echoed;
         uint64_t spool_size = 0, free_bytes = 0;
         bool asked = false;
+        bool by_signal = false;
+        // the terminal's ICANON while the question waits, and after the run
+        bool canonical_while_asking = true, canonical_after = false;
     };
 
     // keys: typed one by one after the question; with_tty false: no
     // controlling terminal at all; close_tty: the terminal goes away instead.
-    Outcome run(const std::string& keys, bool with_tty, bool close_tty = false) {
+    // sig: sent instead of the keys, while the question waits.
+    Outcome run(const std::string& keys, bool with_tty, bool close_tty = false, int sig = 0) {
         Outcome res;
         int err_p[2];
         if (pipe(err_p) != 0) throw std::runtime_error("pipe");
@@ -743,7 +821,11 @@ protected:
         Child c = spawn({"../big.c"}, s);
         close(err_p[1]);
         close(out_fd);
-        if (slave >= 0) close(slave);
+        // kept to look at the terminal's modes when a signal is sent
+        if (slave >= 0 && sig == 0) {
+            close(slave);
+            slave = -1;
+        }
         res.asked = read_until(err_p[0], res.err, "(Y/N)", 15000);
         if (res.asked) {
             std::vector<std::string> spools = spool_files(small);
@@ -756,7 +838,12 @@ protected:
             if (statvfs(small.c_str(), &vfs) == 0)
                 res.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (master >= 0) {
+            if (sig != 0) {
+                struct termios tio;
+                if (slave >= 0 && tcgetattr(slave, &tio) == 0)
+                    res.canonical_while_asking = (tio.c_lflag & ICANON) != 0;
+                kill(c.pid, sig);
+            } else if (master >= 0) {
                 for (char k : keys) {
                     if (write(master, &k, 1) != 1) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -769,7 +856,12 @@ protected:
         }
         read_all(err_p[0], res.err);
         close(err_p[0]);
-        res.status = wait_child(c);
+        res.status = wait_child(c, 20000, &res.by_signal);
+        if (slave >= 0) {
+            struct termios tio;
+            if (tcgetattr(slave, &tio) == 0) res.canonical_after = (tio.c_lflag & ICANON) != 0;
+            close(slave);
+        }
         if (master >= 0) {
             int fl = fcntl(master, F_GETFL);
             fcntl(master, F_SETFL, fl | O_NONBLOCK);
@@ -866,6 +958,26 @@ TEST_F(SmallDisk, TerminalGoneBeforeAnyKeyEndsTheRun) {
     }
     EXPECT_EQ(r.out, "");
     expect_no_spool();
+}
+
+TEST_F(SmallDisk, EverySignalThatEndsTheRunAtTheQuestionRestoresTheTerminal) {
+    const std::string listing = listing_of_big(kPages);
+    const std::string broke = "Control-Break hit.  Program aborting ...\n";
+    NoCoreFiles no_cores;
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(sig));
+        Outcome r = run("", true, false, sig);
+        ASSERT_TRUE(r.asked) << "no question; standard error: " << r.err;
+        EXPECT_FALSE(r.canonical_while_asking) << "the question reads single keys";
+        EXPECT_TRUE(r.canonical_after) << "the terminal was left without ICANON";
+        const std::string asked = kErrBig + question(listing.size(), r.free_bytes);
+        const bool is_break = sig == SIGINT || sig == SIGQUIT || sig == SIGTERM || sig == SIGHUP;
+        EXPECT_EQ(r.err, is_break ? asked + broke : asked);
+        EXPECT_EQ(r.by_signal, !is_break);
+        EXPECT_EQ(r.status, 128 + sig);
+        EXPECT_EQ(r.out, "");
+        expect_no_spool();
+    }
 }
 
 TEST_F(SmallDisk, QuestionIsAskedWithTocOnlyToo) {

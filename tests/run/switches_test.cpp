@@ -46,7 +46,7 @@ TEST(Switches, NumberForms) {
 TEST(Switches, BadValuesShowTheUsageScreen) {
     for (auto words : std::vector<std::vector<std::string>>{
              {"-l"}, {"-lx"}, {"-l", "x"}, {"-l", "-5"}, {"-l40000"}, {"-w", "32768"},
-             {"-p99999999999999999999"}, {"-q"}, {"-?"}, {"--"}, {"-z"}, {"-l", ""}}) {
+             {"-p99999999999999999999"}, {"-q"}, {"-?"}, {"-z"}, {"-l", ""}}) {
         EXPECT_EQ(parse(words).status, 1) << words[0];
     }
 }
@@ -86,6 +86,95 @@ TEST(Switches, FileNamesAndStandardInput) {
     EXPECT_TRUE(p.files[1].is_stdin);
     EXPECT_FALSE(p.files[2].is_stdin);
     EXPECT_TRUE(p.files[3].is_stdin);
+}
+
+TEST(Switches, AfterTwoDashesEveryWordIsAFileName) {
+    Parsed p = parse({"-n", "--modern", "--", "-c", "-", "--json=x", "--", "b.c"});
+    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.options.number_lines, 1);
+    EXPECT_EQ(p.options.printer_codes, 1);  // "-c" after "--" names a file
+    ASSERT_EQ(p.files.size(), 5u);
+    EXPECT_EQ(p.files[0].name, "-c");
+    EXPECT_TRUE(p.files[1].is_stdin);  // a lone "-" is still standard input
+    EXPECT_EQ(p.files[2].name, "--json=x");
+    EXPECT_EQ(p.files[3].name, "--");
+    EXPECT_EQ(p.files[4].name, "b.c");
+    EXPECT_TRUE(parse({"--"}).files.empty());
+}
+
+struct LongParse {
+    int status = -1;
+    zeb::ModeOptions mode;
+    std::string out, err;
+};
+
+LongParse parse_long(const std::vector<std::string>& words) {
+    zebtest::InProcessRun run;
+    LongParse p;
+    try {
+        zeb::check_long_options(run.ctx, words);
+    } catch (const zeb::RunExit& e) {
+        p.status = e.status;
+    }
+    p.mode = run.ctx.mode;
+    p.out = run.out();
+    p.err = run.err();
+    return p;
+}
+
+TEST(LongOptions, FillTheModeOptionsAnywhereBeforeTwoDashes) {
+    LongParse p = parse_long({"a.c", "--modern", "-n", "--verbose", "--json=-", "--dot=g.dot",
+                              "--dot-modules=m.dot", "--pdf=out.pdf", "--paper=letter",
+                              "--no-highlight", "--", "--help"});
+    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_TRUE(p.mode.modern);
+    EXPECT_TRUE(p.mode.verbose);
+    EXPECT_EQ(p.mode.json_file, "-");
+    EXPECT_EQ(p.mode.dot_file, "g.dot");
+    EXPECT_EQ(p.mode.dot_modules_file, "m.dot");
+    EXPECT_EQ(p.mode.pdf_file, "out.pdf");
+    EXPECT_EQ(p.mode.paper, "letter");
+    EXPECT_FALSE(p.mode.highlight);
+    LongParse none = parse_long({"a.c", "-", "-n"});
+    EXPECT_FALSE(none.mode.modern);
+    EXPECT_FALSE(none.mode.json_file.has_value());
+    EXPECT_TRUE(none.mode.paper.empty());
+    EXPECT_TRUE(none.mode.highlight);
+    EXPECT_EQ(parse_long({"--paper=a4"}).mode.paper, "a4");
+}
+
+TEST(LongOptions, TheFirstOfHelpVersionOrAFaultDecides) {
+    const std::string try_help = "Try 'zeb --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string out_start, err;
+    } cases[] = {
+        {{"--version"}, 0, "zeb 3.4.0\n", ""},
+        {{"-n", "--version", "--help"}, 0, "zeb 3.4.0\n", ""},
+        {{"--help", "--version"}, 0, "\nUsage: zeb SWITCHES", ""},
+        {{"--version", "--bogus"}, 0, "zeb 3.4.0\n", ""},
+        {{"--bogus", "--version"}, 1, "", "zeb: unrecognized option '--bogus'\n" + try_help},
+        {{"--modern=yes"}, 1, "", "zeb: option '--modern' doesn't allow an argument\n" + try_help},
+        {{"--json"}, 1, "", "zeb: option '--json' requires an argument\n" + try_help},
+        {{"--pdf="}, 1, "", "zeb: option '--pdf' requires an argument\n" + try_help},
+        {{"--dot", "--help"}, 1, "", "zeb: option '--dot' requires an argument\n" + try_help},
+        {{"--paper=a3"}, 1, "",
+         "zeb: invalid argument 'a3' for '--paper'\nValid arguments are: 'a4', 'letter'.\n" +
+             try_help},
+        {{"--Modern"}, 1, "", "zeb: unrecognized option '--Modern'\n" + try_help},
+        {{"--", "--bogus", "--version"}, -1, "", ""},
+    };
+    for (const Case& c : cases) {
+        LongParse p = parse_long(c.words);
+        EXPECT_EQ(p.status, c.status) << c.words[0];
+        EXPECT_EQ(p.out.substr(0, c.out_start.size()), c.out_start) << c.words[0];
+        if (c.out_start.empty()) {
+            EXPECT_EQ(p.out, "") << c.words[0];
+        }
+        EXPECT_EQ(p.err, c.err) << c.words[0];
+    }
 }
 
 TEST(Switches, FourHundredNamesAndNoMore) {

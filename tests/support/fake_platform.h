@@ -19,7 +19,11 @@ public:
     int clears = 0;
     int breaks_attached = 0;
 
-    uint64_t free_space() override { return free; }
+    std::string free_space_asked;  // the directory of the last free_space
+    uint64_t free_space(const std::string& directory) override {
+        free_space_asked = directory;
+        return free;
+    }
     int read_key() override {
         if (keys.empty()) return -1;
         int k = keys.front();

@@ -30,7 +30,7 @@ struct LinkRun {
     // Defines a function as the table of contents does; returns its id.
     int define(const std::string& name, int file) { return zebtest::define_function(ctx, name, file); }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.call_refs.push_back(zeb::CallRef{file, caller, ctx.scan.names.keep(callee)});
+        ctx.scan.record(file, caller, callee, 0, -1);
     }
     zeb::FunctionInfo& info(const std::string& name) {
         for (int id = 1; id <= ctx.toc.function_id_count; ++id) {

@@ -293,15 +293,16 @@ TEST(PrintMaps, PageTestAfterEveryProcedureEntry) {
         r.entry(name + "()", r.define(name, 0));
     }
     auto row = [](int i) { return row_start("f" + std::to_string(i)) + "\n"; };
-    // module heading entry: 3 + 2 = 5; f1 makes 6 and 6 + 5 > 10 ends the page;
-    // on the new page f2 4, f3 5, f4 6: a new page again
+    // module heading entry: 3 + 3 = 6 and 6 + 5 > 10 ends the page; on the
+    // new page f1 4, f2 5, f3 6: a new page again, where f4 makes 4; the
+    // second map starts a page (4 > 3) and goes the same way
     const std::string expected =
-        module_heading + ch1 + ch2 + ch3 + module_a + row(1) +
-        "\f" + procedure_heading + ch3 + row(2) + row(3) + row(4) +
-        "\f" + procedure_heading + ch3 +
-        ch4 + module_a + row(1) +
-        "\f" + procedure_heading + ch4 + row(2) + row(3) + row(4) +
-        "\f" + procedure_heading + ch4 + "\f";
+        module_heading + ch1 + ch2 + ch3 + module_a +
+        "\f" + procedure_heading + ch3 + row(1) + row(2) + row(3) +
+        "\f" + procedure_heading + ch3 + row(4) +
+        "\f" + procedure_heading + ch4 + module_a +
+        "\f" + procedure_heading + ch4 + row(1) + row(2) + row(3) +
+        "\f" + procedure_heading + ch4 + row(4) + "\f";
     EXPECT_EQ(r.print(), expected);
 }
 

@@ -1,0 +1,888 @@
+// The file analysis of the modern reader. One pass over the tokens:
+// - preprocessor lines only steer conditional compilation: one branch of
+//   each #if counts for what follows the #endif (the first, or the one after
+//   an `#if 0`); the other branches are read from where the #if stands, so
+//   their definitions are found, but leave no trace after the #endif. The
+//   body of an `#if 0` is not read, except for its calls;
+// - at file scope the tokens since the last ';' or '}' are kept, and at each
+//   '{' they are asked whether they are the header of a function;
+// - inside a function body each identifier before a '(' is a call, and other
+//   identifiers that could name a function are reported once per body.
+#include "analysis/modern_analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+#include "analysis/c_lexer.h"
+
+namespace zeb {
+
+namespace {
+
+// Calls written in the bodies of `#if 0` (and `#elif 0`) are recorded as
+// well: a reader of the listing sees them, and cflow, which reads such code
+// too, agrees on more pairs so (bench/realworld: 5 more, none it lacks).
+constexpr bool record_calls_in_other_branches = true;
+
+// How many parenthesised groups of one file-scope statement are tried as
+// the parameter list; bounds the work on input that is not C.
+constexpr size_t max_candidates = 64;
+
+// The most tokens a file-scope statement keeps before it is dropped, and
+// the most it keeps across an #if.
+constexpr size_t max_statement = 1 << 16;
+constexpr size_t max_kept_statement = 1024;
+
+// How deep #if nesting is followed; deeper directives are read through.
+constexpr size_t max_nesting = 256;
+
+struct Tok {
+    size_t begin;
+    size_t end;
+    TokenKind kind;
+    bool space_before;  // white space, a comment or a skipped line before it
+    bool line_before;   // a line break before it
+};
+
+// A set of names, each with a number (the definition it belongs to),
+// reused without freeing: open addressing over views, emptied by a new
+// generation number.
+class NameSet {
+public:
+    NameSet() : keys_(64), stamps_(64, 0) {}
+    void clear() {
+        ++generation_;
+        count_ = 0;
+    }
+    bool contains(std::string_view name, size_t tag = 0) const {
+        size_t mask = keys_.size() - 1;
+        for (size_t i = hash(name, tag) & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
+            if (keys_[i].tag == tag && keys_[i].name == name) return true;
+        }
+        return false;
+    }
+    // True when the name was not in the set.
+    bool insert(std::string_view name, size_t tag = 0) {
+        if ((count_ + 1) * 2 > keys_.size()) grow();
+        size_t mask = keys_.size() - 1;
+        size_t i = hash(name, tag) & mask;
+        for (; stamps_[i] == generation_; i = (i + 1) & mask) {
+            if (keys_[i].tag == tag && keys_[i].name == name) return false;
+        }
+        keys_[i] = {name, tag};
+        stamps_[i] = generation_;
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Key {
+        std::string_view name;
+        size_t tag = 0;
+    };
+    static size_t hash(std::string_view w, size_t tag) {
+        uint64_t h = 14695981039346656037ull ^ (tag * 0x9E3779B97F4A7C15ull);
+        for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<Key> old;
+        old.reserve(count_);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (stamps_[i] == generation_) old.push_back(keys_[i]);
+        }
+        keys_.assign(keys_.size() * 2, {});
+        stamps_.assign(keys_.size(), 0);
+        generation_ = 1;
+        count_ = 0;
+        for (const Key& k : old) insert(k.name, k.tag);
+    }
+    std::vector<Key> keys_;
+    std::vector<uint32_t> stamps_;
+    uint32_t generation_ = 1;
+    size_t count_ = 0;
+};
+
+bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
+    for (std::string_view x : set) {
+        if (w == x) return true;
+    }
+    return false;
+}
+
+// A fixed set of words, looked up by a hash and one compare.
+class WordSet {
+public:
+    WordSet(std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) {
+            size_t i = hash(w);
+            while (!slots_[i].empty()) i = (i + 1) & mask;
+            slots_[i] = w;
+        }
+    }
+    bool contains(std::string_view w) const {
+        for (size_t i = hash(w); !slots_[i].empty(); i = (i + 1) & mask) {
+            if (slots_[i] == w) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t mask = 127;
+    static size_t hash(std::string_view w) {
+        if (w.empty()) return 0;
+        return (w.size() * 31 + static_cast<unsigned char>(w[0]) * 7 +
+                static_cast<unsigned char>(w[w.size() - 1])) & mask;
+    }
+    std::array<std::string_view, mask + 1> slots_{};
+};
+
+// Keywords that name or qualify a type: a parameter list holds them, an
+// annotation macro's arguments do not.
+const WordSet type_keywords{
+    "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "struct",
+    "union", "enum", "const", "volatile", "_Bool", "bool", "register", "restrict",
+    "__restrict", "__restrict__", "_Complex", "_Atomic", "__const", "__signed__", "__int128",
+    "typeof", "__typeof__", "__typeof", "_BitInt", "__builtin_va_list", "auto", "static",
+    "extern", "inline", "__inline", "__inline__"};
+
+// Keywords that cannot stand before a function's name.
+const WordSet statement_keywords{
+    "return", "if", "else", "while", "for", "do", "switch", "case", "default", "goto", "break",
+    "continue", "typedef", "sizeof", "_Static_assert", "static_assert", "true", "false",
+    "nullptr"};
+
+// Keywords followed by a parenthesised argument that may stand after a
+// parameter list.
+const WordSet attribute_keywords{"__attribute__", "__attribute", "__declspec", "asm", "__asm",
+                                 "__asm__", "alignas", "_Alignas"};
+
+bool is_type_keyword(std::string_view w) { return type_keywords.contains(w); }
+bool is_statement_keyword(std::string_view w) { return statement_keywords.contains(w); }
+bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contains(w); }
+
+enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
+
+class Analyser {
+public:
+    explicit Analyser(std::string_view text) : text_(text) {}
+    CAnalysis run();
+
+private:
+    // conditional compilation
+    void directive_token(const CToken& t);
+    void finish_directive();
+    struct Branch;
+    void count_branch(const Branch& b, int sign);
+    // file scope
+    void file_token(const Tok& t);
+    void on_semicolon(const Tok& t);
+    void on_open_brace();
+    void reset_statement();
+    void compute_groups(size_t from, size_t to);
+    bool try_header(size_t group, size_t seg_end);
+    bool declarator(size_t group, size_t& name, size_t& decl_start, size_t& params_open) const;
+    bool prefix_ok(size_t from, size_t to) const;
+    bool tail_ok(size_t from, size_t to) const;
+    bool param_like(size_t open, size_t close) const;
+    bool identifier_list(size_t open, size_t close) const;
+    bool knr_declaration(size_t from, size_t to) const;
+    bool find_knr_header();
+    void define(size_t start, size_t name, size_t decl_start, size_t end, size_t params_open,
+                size_t params_close);
+    // bodies
+    void body_token(const Tok& t);
+    void other_branch_token(const Tok& t);
+    void record(size_t offset, std::string_view name, bool is_call);
+
+    std::string_view word(const Tok& t) const { return text_.substr(t.begin, t.end - t.begin); }
+    char punct(const Tok& t) const {
+        return t.kind == TokenKind::punctuator && t.end - t.begin == 1 ? text_[t.begin] : '\0';
+    }
+    bool is_name(const Tok& t) const { return t.kind == TokenKind::identifier; }
+    char punct_at(size_t i) const { return i < ps_.stmt.size() ? punct(ps_.stmt[i]) : '\0'; }
+
+    std::string_view text_;
+    CAnalysis result_;
+
+    bool pending_ = false;      // a directive line is being read
+    bool pending_named_ = false;
+    Cond pending_cond_ = Cond::none;
+    size_t cond_tokens_ = 0;
+    bool cond_zero_ = false;
+
+    // The state of the parse, kept at each #if so that every branch is read
+    // from where the #if stands, and the parse goes on after the #endif from
+    // where the branch that counts left it.
+    struct ParseState {
+        std::vector<Tok> stmt;   // the file-scope statement so far
+        size_t paren_depth = 0;
+        size_t paren_braces = 0;
+        size_t aggregate_depth = 0;
+        bool knr = false;
+        size_t knr_group = 0;  // index into stmt of the K&R identifier list's '('
+        size_t seg_start = 0;  // first token after the last K&R ';'
+        bool in_body = false;
+        size_t body_depth = 0;
+        size_t definition = 0;
+        Tok hist[3]{};         // the last tokens of the body, latest first
+        size_t hist_count = 0;
+        bool declaration = false;  // the body's statement begins with a type keyword
+        size_t body_parens = 0;    // open parentheses in the body's statement
+        bool in_initialiser = false;  // after an '=' of the statement's own level
+    };
+    ParseState ps_;
+
+    // One level of #if. The branch that counts is the first, or the one after
+    // an `#if 0`; the others are read too (their definitions are real in
+    // other configurations) but leave no trace in the parse after #endif.
+    struct Branch {
+        bool counts;
+        bool taken;  // a branch of this #if has counted
+        bool read;   // not the body of an `#if 0` or `#elif 0`
+        bool has_after = false;
+        ParseState at_if;
+        ParseState after;  // where the branch that counts left the parse
+    };
+    std::vector<Branch> branches_;
+    size_t unread_levels_ = 0;  // levels whose branch is not read
+    size_t other_levels_ = 0;   // levels whose branch is read but does not count
+    size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
+    std::unordered_map<std::string_view, size_t> defined_;  // name -> definition
+    std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
+    std::vector<std::pair<size_t, size_t>> groups_;
+    std::vector<size_t> open_stack_;
+
+    Tok other_prev_{};  // the last two tokens of the branches that are not read
+    Tok other_before_{};
+    bool other_prev_set_ = false;
+    bool other_before_set_ = false;
+    NameSet declared_;
+    NameSet reported_;
+};
+
+// --- conditional compilation ---
+
+void Analyser::directive_token(const CToken& t) {
+    std::string_view w = text_.substr(t.begin, t.end - t.begin);
+    if (t.kind == TokenKind::directive && w == "#") {
+        finish_directive();
+        pending_ = true;
+        pending_named_ = false;
+        pending_cond_ = Cond::none;
+        return;
+    }
+    if (!pending_) return;
+    if (!pending_named_) {
+        pending_named_ = true;
+        cond_tokens_ = 0;
+        cond_zero_ = false;
+        if (t.kind != TokenKind::directive) {
+            pending_cond_ = Cond::other;
+        } else if (w == "if") {
+            pending_cond_ = Cond::if_;
+        } else if (w == "ifdef" || w == "ifndef") {
+            pending_cond_ = Cond::ifdef;
+        } else if (w == "elif") {
+            pending_cond_ = Cond::elif;
+        } else if (w == "elifdef" || w == "elifndef") {
+            pending_cond_ = Cond::elifdef;
+        } else if (w == "else") {
+            pending_cond_ = Cond::else_;
+        } else if (w == "endif") {
+            pending_cond_ = Cond::endif;
+        } else {
+            pending_cond_ = Cond::other;
+        }
+        return;
+    }
+    if (t.kind == TokenKind::comment) return;
+    if (cond_tokens_ == 0) cond_zero_ = t.kind == TokenKind::number && w == "0";
+    ++cond_tokens_;
+}
+
+void Analyser::count_branch(const Branch& b, int sign) {
+    if (!b.read) {
+        unread_levels_ += static_cast<size_t>(sign);
+    } else if (!b.counts) {
+        other_levels_ += static_cast<size_t>(sign);
+    }
+}
+
+void Analyser::finish_directive() {
+    if (!pending_) return;
+    pending_ = false;
+    const bool zero = cond_tokens_ == 1 && cond_zero_;
+    switch (pending_cond_) {
+    case Cond::if_:
+    case Cond::ifdef: {
+        if (branches_.size() >= max_nesting) {
+            ++deep_levels_;  // read straight on, as if the directive were not there
+            break;
+        }
+        // Each #if keeps a copy of the parse: a statement too long to be a
+        // header is dropped first, so that copying stays cheap.
+        if (ps_.stmt.size() > max_kept_statement) reset_statement();
+        bool counts = pending_cond_ == Cond::ifdef || !zero;
+        branches_.push_back({counts, counts, counts, false, ps_, {}});
+        count_branch(branches_.back(), 1);
+        break;
+    }
+    case Cond::elif:
+    case Cond::elifdef:
+    case Cond::else_: {
+        if (deep_levels_ > 0 || branches_.empty()) break;
+        Branch& b = branches_.back();
+        if (b.counts) {
+            b.after = std::move(ps_);
+            b.has_after = true;
+        }
+        count_branch(b, -1);
+        const bool zero_branch = pending_cond_ == Cond::elif && zero;
+        b.counts = !b.taken && !zero_branch;
+        b.read = !zero_branch;
+        b.taken = b.taken || b.counts;
+        count_branch(b, 1);
+        ps_ = b.at_if;
+        break;
+    }
+    case Cond::endif: {
+        if (deep_levels_ > 0) {
+            --deep_levels_;
+            break;
+        }
+        if (branches_.empty()) break;
+        Branch& b = branches_.back();
+        count_branch(b, -1);
+        if (!b.counts) ps_ = std::move(b.has_after ? b.after : b.at_if);
+        branches_.pop_back();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- file scope ---
+
+void Analyser::reset_statement() {
+    ps_.stmt.clear();
+    ps_.paren_depth = 0;
+    ps_.paren_braces = 0;
+    ps_.knr = false;
+    ps_.seg_start = 0;
+}
+
+void Analyser::file_token(const Tok& t) {
+    const char c = punct(t);
+    // No header is this long: text that is not C must not fill the memory.
+    if (ps_.stmt.size() >= max_statement) reset_statement();
+    if (ps_.aggregate_depth > 0) {
+        if (c == '{') ++ps_.aggregate_depth;
+        if (c == '}' && --ps_.aggregate_depth == 0) reset_statement();
+        return;
+    }
+    if (ps_.paren_depth > 0) {
+        ps_.stmt.push_back(t);
+        if (c == '(') ++ps_.paren_depth;
+        if (c == ')') --ps_.paren_depth;
+        if (c == '{') ++ps_.paren_braces;
+        if (c == '}' && ps_.paren_braces > 0) --ps_.paren_braces;
+        if (c == ';' && ps_.paren_braces == 0) reset_statement();  // parentheses never closed
+        return;
+    }
+    switch (c) {
+    case '(':
+        ps_.stmt.push_back(t);
+        ++ps_.paren_depth;
+        break;
+    case ';':
+        on_semicolon(t);
+        break;
+    case '{':
+        on_open_brace();
+        break;
+    case '}':
+    case ')':
+        reset_statement();  // closes what was never opened, or `extern "C" {`'s brace
+        break;
+    default:
+        ps_.stmt.push_back(t);
+    }
+}
+
+// The top-level parenthesised groups of ps_.stmt[from, to), and match_ for
+// every '(' among them.
+void Analyser::compute_groups(size_t from, size_t to) {
+    groups_.clear();
+    open_stack_.clear();
+    if (match_.size() < ps_.stmt.size()) match_.resize(ps_.stmt.size());
+    for (size_t i = from; i < to; ++i) {
+        char c = punct(ps_.stmt[i]);
+        if (c == '(') {
+            open_stack_.push_back(i);
+            match_[i] = static_cast<uint32_t>(to);  // not closed
+        } else if (c == ')' && !open_stack_.empty()) {
+            size_t open = open_stack_.back();
+            open_stack_.pop_back();
+            match_[open] = static_cast<uint32_t>(i);
+            if (open_stack_.empty()) groups_.push_back({open, i});
+        }
+    }
+}
+
+bool Analyser::identifier_list(size_t open, size_t close) const {
+    if (close <= open + 1) return false;
+    for (size_t i = open + 1; i < close; ++i) {
+        bool want_name = (i - open) % 2 == 1;
+        if (want_name ? !is_name(ps_.stmt[i]) : punct(ps_.stmt[i]) != ',') return false;
+    }
+    return is_name(ps_.stmt[close - 1]);
+}
+
+// A K&R parameter declaration, ps_.stmt[from, to) without its ';': each name it
+// declares is one of the identifier list's.
+bool Analyser::knr_declaration(size_t from, size_t to) const {
+    if (to <= from) return false;
+    const Tok& first = ps_.stmt[from];
+    if (first.kind != TokenKind::keyword && !is_name(first)) return false;
+    size_t close = match_[ps_.knr_group];
+    size_t declared = 0;
+    for (size_t i = from; i < to; ++i) {
+        char c = punct(ps_.stmt[i]);
+        if (c == '=' || c == '{' || c == '}') return false;
+        if (!is_name(ps_.stmt[i])) continue;
+        char after = i + 1 < to ? punct(ps_.stmt[i + 1]) : ';';
+        if (after != ',' && after != ';' && after != '[' && after != ')') continue;
+        bool listed = false;
+        for (size_t k = ps_.knr_group + 1; k < close && !listed; k += 2) {
+            listed = word(ps_.stmt[k]) == word(ps_.stmt[i]);
+        }
+        if (!listed) return false;
+        ++declared;
+    }
+    return declared > 0;
+}
+
+bool Analyser::find_knr_header() {
+    compute_groups(0, ps_.stmt.size());
+    size_t tried = 0;
+    for (auto [open, close] : groups_) {
+        if (++tried > max_candidates) break;
+        if (open == 0 || !is_name(ps_.stmt[open - 1]) || !identifier_list(open, close)) continue;
+        ps_.knr_group = open;
+        if (knr_declaration(close + 1, ps_.stmt.size())) return true;
+    }
+    return false;
+}
+
+void Analyser::on_semicolon(const Tok& t) {
+    if (ps_.knr) {
+        if (knr_declaration(ps_.seg_start, ps_.stmt.size())) {
+            ps_.stmt.push_back(t);
+            ps_.seg_start = ps_.stmt.size();
+            return;
+        }
+    } else if (find_knr_header()) {
+        ps_.knr = true;
+        ps_.stmt.push_back(t);
+        ps_.seg_start = ps_.stmt.size();
+        return;
+    }
+    reset_statement();
+}
+
+bool Analyser::param_like(size_t open, size_t close) const {
+    if (close == open + 1) return true;
+    for (size_t i = open + 1; i < close; ++i) {
+        const Tok& t = ps_.stmt[i];
+        if (t.kind == TokenKind::keyword && is_type_keyword(word(t))) return true;
+        if (punct(t) == '*' || word(t) == "...") return true;
+        // `type name`, or `MACRO(type) name`
+        if (is_name(t) && i + 1 < close && is_name(ps_.stmt[i + 1])) return true;
+        if (punct(t) == ')' && i + 1 < close && is_name(ps_.stmt[i + 1])) return true;
+    }
+    return false;
+}
+
+// Specifiers, qualifiers, attributes and annotation macros before a name.
+bool Analyser::prefix_ok(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+        const Tok& t = ps_.stmt[i];
+        if (t.kind == TokenKind::keyword || is_name(t)) {
+            if (t.kind == TokenKind::keyword && is_statement_keyword(word(t))) return false;
+            if (i + 1 < to && punct(ps_.stmt[i + 1]) == '(') {
+                size_t close = match_[i + 1];
+                if (close >= to) return false;
+                i = close;
+            }
+            continue;
+        }
+        char c = punct(t);
+        if (c == '*') continue;
+        if (c == '[' && punct_at(i + 1) == '[') {  // [[attribute]]
+            size_t k = i + 2;
+            while (k + 1 < to && !(punct(ps_.stmt[k]) == ']' && punct(ps_.stmt[k + 1]) == ']')) ++k;
+            if (k + 1 >= to) return false;
+            i = k + 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Attributes, asm labels and annotation macros after a parameter list.
+bool Analyser::tail_ok(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+        const Tok& t = ps_.stmt[i];
+        if (is_name(t) || (t.kind == TokenKind::keyword && is_attribute_keyword(word(t)))) {
+            if (punct_at(i + 1) == '(') {
+                size_t close = match_[i + 1];
+                if (close >= to) return false;
+                if (is_name(t) && param_like(i + 1, close)) return false;  // another header
+                i = close;
+            } else if (t.kind == TokenKind::keyword) {
+                return false;
+            }
+            continue;
+        }
+        if (punct(t) == '[' && punct_at(i + 1) == '[') {
+            size_t k = i + 2;
+            while (k + 1 < to && !(punct(ps_.stmt[k]) == ']' && punct(ps_.stmt[k + 1]) == ']')) ++k;
+            if (k + 1 >= to) return false;
+            i = k + 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The declarator whose parameter list is groups_[group]: its name, where the
+// declarator begins, and the parameter list's '('.
+bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
+                          size_t& params_open) const {
+    size_t open = groups_[group].first;
+    if (open == 0) return false;
+    const Tok& before = ps_.stmt[open - 1];
+    if (is_name(before)) {
+        name = decl_start = open - 1;
+        params_open = open;
+        return true;
+    }
+    if (punct(before) != ')' || group == 0 || groups_[group - 1].second != open - 1) {
+        return false;
+    }
+    // `(name) (params)` or `(*name(params)) (params of the returned function)`
+    size_t inner_open = groups_[group - 1].first;
+    size_t inner_close = open - 1;
+    if (inner_close == inner_open + 2 && is_name(ps_.stmt[inner_open + 1])) {
+        // `MACRO (name) (params)` is named by its macro, as calls name it.
+        bool macro = inner_open > 0 && is_name(ps_.stmt[inner_open - 1]);
+        name = macro ? inner_open - 1 : inner_open + 1;
+        decl_start = macro ? inner_open - 1 : inner_open;
+        params_open = open;
+        return true;
+    }
+    if (inner_open > 0 && is_name(ps_.stmt[inner_open - 1]) &&
+        punct(ps_.stmt[inner_open + 1]) != '*') {
+        // `MACRO (a, b) (params)`: a name made by a macro, named by it
+        name = decl_start = inner_open - 1;
+        params_open = open;
+        return true;
+    }
+    bool pointer = false;
+    for (size_t i = inner_open + 1; i < inner_close; ++i) {
+        if (punct(ps_.stmt[i]) == '*') {
+            pointer = true;
+        } else if (is_name(ps_.stmt[i]) && punct(ps_.stmt[i + 1]) == '(') {
+            if (!pointer) return false;
+            name = i;
+            decl_start = inner_open;
+            params_open = i + 1;
+            return match_[i + 1] < inner_close;
+        } else if (ps_.stmt[i].kind != TokenKind::keyword && !is_name(ps_.stmt[i])) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Analyser::try_header(size_t group, size_t seg_end) {
+    size_t name = 0, decl_start = 0, params_open = 0;
+    if (!declarator(group, name, decl_start, params_open)) return false;
+    size_t end = groups_[group].second;
+    if (!prefix_ok(0, decl_start)) return false;
+    size_t tail_from = ps_.knr ? ps_.seg_start : end + 1;
+    if (!tail_ok(tail_from, seg_end)) return false;
+    // A file-level macro call on lines of its own before the header, such
+    // as `weak_alias (a, b)` without its ';', is not part of it.
+    size_t start = 0;
+    while (start + 1 < decl_start && is_name(ps_.stmt[start]) && punct(ps_.stmt[start + 1]) == '(') {
+        size_t close = match_[start + 1];
+        if (close + 1 > decl_start || !ps_.stmt[close + 1].line_before) break;
+        start = close + 1;
+    }
+    define(start, name, decl_start, end, params_open, match_[params_open]);
+    return true;
+}
+
+void Analyser::on_open_brace() {
+    const size_t n = ps_.stmt.size();
+    bool defined = false;
+    if (n == 2 && word(ps_.stmt[0]) == "extern" && ps_.stmt[1].kind == TokenKind::string) {
+        reset_statement();  // extern "C" { ... }: still file scope
+        return;
+    }
+    compute_groups(0, n);
+    bool initialiser = false;
+    for (size_t i = ps_.knr ? ps_.seg_start : 0; i < n; ++i) {
+        char c = punct(ps_.stmt[i]);
+        if (c == '(') i = match_[i];
+        if (c == '=') initialiser = true;
+    }
+    if (!initialiser && ps_.knr) {
+        for (size_t g = 0; g < groups_.size(); ++g) {
+            if (groups_[g].first == ps_.knr_group) {
+                defined = try_header(g, n);
+                break;
+            }
+        }
+    } else if (!initialiser) {
+        // A parameter list declares types, or is empty: try those groups
+        // first, from the left. A group of bare names is a macro's
+        // arguments (a file-level `weak_alias (a, b)`, an annotation's) or
+        // the name list of a macro-made function: try those from the right.
+        size_t tries = 0;
+        for (size_t g = 0; g < groups_.size() && !defined && tries < max_candidates; ++g) {
+            if (param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
+        }
+        tries = 0;
+        for (size_t g = groups_.size(); g-- > 0 && !defined && tries < max_candidates;) {
+            if (!param_like(groups_[g].first, groups_[g].second)) {
+                ++tries;
+                defined = try_header(g, n);
+            }
+        }
+    }
+    reset_statement();
+    if (defined) {
+        ps_.in_body = true;
+        ps_.body_depth = 1;
+        ps_.hist_count = 0;
+    } else {
+        ps_.aggregate_depth = 1;
+    }
+}
+
+void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
+                      size_t params_open, size_t params_close) {
+    FoundDefinition d;
+    d.offset = ps_.stmt[start].begin;
+    d.is_static = false;
+    d.name_offset = 0;
+    for (size_t i = start; i <= end; ++i) {
+        if (i > start && ps_.stmt[i].space_before) d.text += ' ';
+        if (i == name) d.name_offset = d.text.size();
+        d.text += word(ps_.stmt[i]);
+        if (i < decl_start && word(ps_.stmt[i]) == "static") d.is_static = true;
+    }
+    const std::string_view name_view = word(ps_.stmt[name]);
+    d.name = std::string(name_view);
+    // The same function written again in another branch of an #if is one
+    // definition: its body's calls go to the first.
+    auto [known, added] = defined_.try_emplace(name_view, result_.definitions.size());
+    ps_.definition = known->second;
+    if (added || other_levels_ == 0) {
+        ps_.definition = result_.definitions.size();
+        result_.definitions.push_back(std::move(d));
+    }
+
+    // The parameters' names are not uses of functions.
+    declared_.clear();
+    for (size_t i = params_open + 1; i < params_close; ++i) {
+        if (!is_name(ps_.stmt[i])) continue;
+        char after = punct(ps_.stmt[i + 1]);
+        if (after == ',' || after == ')' || after == '[') declared_.insert(word(ps_.stmt[i]));
+    }
+}
+
+// --- bodies ---
+
+void Analyser::record(size_t offset, std::string_view name, bool is_call) {
+    if (!is_call && !reported_.insert(name, ps_.definition)) return;
+    result_.calls.push_back({offset, ps_.definition, name, is_call});
+}
+
+void Analyser::body_token(const Tok& t) {
+    const char c = punct(t);
+    const size_t seen = ps_.hist_count;
+    const Tok* p0 = seen > 0 ? &ps_.hist[0] : nullptr;  // the token before t
+    const Tok* p1 = seen > 1 ? &ps_.hist[1] : nullptr;
+    const Tok* p2 = seen > 2 ? &ps_.hist[2] : nullptr;
+    if (p0 && is_name(*p0)) {
+        std::string_view name = word(*p0);
+        const bool keyword1 = p1 && p1->kind == TokenKind::keyword;
+        std::string_view w1 = p1 ? word(*p1) : std::string_view{};
+        const bool member = p1 && p1->kind == TokenKind::punctuator &&
+                            (w1 == "." || w1 == "->");
+        if (c == '(') {
+            // `int f(void);` inside a body declares f; it does not call it.
+            bool declaration = p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1));
+            if (!member && !declaration) record(p0->begin, name, true);
+        } else if (!member) {
+            char c1 = p1 ? punct(*p1) : '{';
+            bool type_before =
+                p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1) ||
+                       (c1 == '*' && p2 &&
+                        ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
+                         is_name(*p2) || punct(*p2) == '*')));
+            const bool ends_declarator = c == '=' || c == ';' || c == ',' || c == '[';
+            // `int a = 0, b, *c;`: the names after the commas of a declaration
+            // (not inside the parentheses of a call, nor in an initialiser)
+            const bool listed = ps_.declaration && ps_.body_parens == 0 && ends_declarator &&
+                                (c1 == ',' || (c1 == '*' && p2 && punct(*p2) == ','));
+            bool declares = (!ps_.in_initialiser && type_before &&
+                             (ends_declarator || c == ')')) ||
+                            (listed && !ps_.in_initialiser) ||
+                            (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
+            bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
+            bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
+            if (declares) {
+                declared_.insert(name);
+            } else if (!label && !tag_or_goto && !declared_.contains(name)) {
+                record(p0->begin, name, false);
+            }
+        }
+    }
+    // A statement that begins with a type keyword declares names.
+    const char c0 = p0 ? punct(*p0) : '{';
+    if (c0 == ';' || c0 == '{' || c0 == '}') {
+        ps_.declaration = t.kind == TokenKind::keyword && is_type_keyword(word(t));
+        ps_.body_parens = 0;
+        ps_.in_initialiser = false;
+    }
+    // What follows an '=' outside parentheses is an expression, up to the
+    // next ',' of the same level.
+    if (c == '(') ++ps_.body_parens;
+    if (c == ')' && ps_.body_parens > 0) --ps_.body_parens;
+    if (ps_.body_parens == 0 && c == '=') ps_.in_initialiser = true;
+    if (ps_.body_parens == 0 && c == ',') ps_.in_initialiser = false;
+    if (c == '{') ++ps_.body_depth;
+    if (c == '}' && --ps_.body_depth == 0) {
+        ps_.in_body = false;
+        reset_statement();
+        return;
+    }
+    ps_.hist[2] = ps_.hist[1];
+    ps_.hist[1] = ps_.hist[0];
+    ps_.hist[0] = t;
+    if (ps_.hist_count < 3) ++ps_.hist_count;
+}
+
+void Analyser::other_branch_token(const Tok& t) {
+    if (ps_.in_body && other_prev_set_ && punct(t) == '(' && is_name(other_prev_)) {
+        std::string_view before = other_before_set_ ? word(other_before_) : std::string_view{};
+        bool member = before == "." || before == "->";
+        bool declaration = other_before_set_ &&
+                           ((other_before_.kind == TokenKind::keyword && is_type_keyword(before)) ||
+                            is_name(other_before_));
+        if (!member && !declaration) record(other_prev_.begin, word(other_prev_), true);
+    }
+    other_before_ = other_prev_;
+    other_before_set_ = other_prev_set_;
+    other_prev_ = t;
+    other_prev_set_ = true;
+}
+
+CAnalysis Analyser::run() {
+    CLexer lexer(text_);
+    CToken ct{};
+    size_t prev_end = 0;
+    while (lexer.next(ct)) {
+        if (ct.in_directive) {
+            directive_token(ct);
+            continue;
+        }
+        if (ct.kind == TokenKind::comment) continue;
+        finish_directive();
+        if (unread_levels_ > 0) {
+            if (record_calls_in_other_branches) {
+                other_branch_token({ct.begin, ct.end, ct.kind, false, false});
+            }
+            continue;
+        }
+        other_prev_set_ = other_before_set_ = false;
+        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end, false};
+        if (ps_.in_body) {
+            body_token(t);
+        } else {
+            // Line breaks matter only between the tokens of a header.
+            t.line_before =
+                std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr;
+            file_token(t);
+        }
+        prev_end = ct.end;
+    }
+    return std::move(result_);
+}
+
+}  // namespace
+
+CAnalysis analyse_c(std::string_view text) { return Analyser(text).run(); }
+
+namespace {
+std::string shorten_after(const std::string& text, size_t name_end, size_t width);
+}
+
+std::string shorten_definition_text(const std::string& text, size_t width) {
+    return shorten_after(text, 0, width);
+}
+
+std::string shorten_definition_text(const FoundDefinition& definition, size_t width) {
+    return shorten_after(definition.text, definition.name_offset + definition.name.size(), width);
+}
+
+namespace {
+
+std::string shorten_after(const std::string& text, size_t name_end, size_t width) {
+    if (text.size() <= width) return text;
+    // The parameter list is the last top-level group, which the text ends
+    // with; literals are passed over, their parentheses do not count.
+    size_t depth = 0, open = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c; ++i) {
+                if (text[i] == '\\') ++i;
+            }
+        } else if (c == '(') {
+            if (depth++ == 0) open = i;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        }
+    }
+    // Not a header that ends in its parameter list: kept whole, so that the
+    // name stays.
+    if (open == std::string::npos || open < name_end || depth != 0 || text.back() != ')') {
+        return text;
+    }
+    const size_t close = text.size() - 1;
+    const std::string head = text.substr(0, open + 1);
+    const size_t fixed = head.size() + 3 + 1;
+    const size_t keep = width > fixed ? width - fixed : 0;
+    std::string params = text.substr(open + 1, std::min(keep, close - open - 1));
+    while (!params.empty() && params.back() == ' ') params.pop_back();
+    return head + params + "...)";
+}
+
+}  // namespace
+
+}  // namespace zeb

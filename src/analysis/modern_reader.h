@@ -1,0 +1,44 @@
+// The reader of C that works on the tokens of a whole file: a definition's
+// header may run over lines and carry attributes, K&R declarations and
+// comments; a call is the identifier before a '(' in a body, and a defined
+// function's name used without a call counts as a use too.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "analysis/modern_analysis.h"
+#include "analysis/reader.h"
+
+namespace zeb {
+
+class ModernReaderOfC : public CReader {
+public:
+    // What reads a file's text; tests give it analyses of their own making.
+    using Analyse = CAnalysis (*)(std::string_view text);
+    explicit ModernReaderOfC(Analyse analyse = analyse_c) : analyse_(analyse) {}
+
+    bool reads_whole_file() const override { return true; }
+    void read_file(RunContext& ctx, std::string_view text) override;
+    void begin_file(RunContext& ctx) override;
+    void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
+
+private:
+    // What the table of contents gave a definition: its function id and its
+    // number among the run's definitions; none until its header is listed.
+    struct Entered {
+        int function_id = 0;
+        int definition = -1;
+    };
+    void start_on(CAnalysis analysis);
+    void enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k);
+    void record_use(RunContext& ctx, const FoundCall& call) const;
+
+    Analyse analyse_;
+    CAnalysis analysis_;
+    std::vector<Entered> entered_;
+    size_t next_definition_ = 0;
+    size_t next_call_ = 0;
+};
+
+}  // namespace zeb

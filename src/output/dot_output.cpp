@@ -1,0 +1,165 @@
+#include "output/dot_output.h"
+
+#include <cstdint>
+#include <bit>
+#include <charconv>
+#include <vector>
+
+#include "output/run_model.h"
+#include "output/utf8_text.h"
+#include "platform/file_io.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+void write_number(FdWriter& out, long value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.write(digits, static_cast<size_t>(end - digits));
+}
+
+// The inside of a DOT string, without its quotes, handed piece by piece to
+// `put`.
+template <class Put>
+void dot_chars(std::string_view text, std::string& scratch, Put put) {
+    std::string_view utf8 = as_utf8(text, scratch);
+    auto is_special = [](char c) { return c == '"' || c == '\\' || c == '\n' || c == '\0'; };
+    for (;;) {
+        size_t special = 0;
+        while (special < utf8.size() && !is_special(utf8[special])) ++special;
+        put(utf8.substr(0, special));
+        if (special == utf8.size()) return;
+        switch (utf8[special]) {
+        case '"':
+            put("\\\"");
+            break;
+        case '\\':
+            put("\\\\");
+            break;
+        case '\n':
+            put("\\n");
+            break;
+        default:  // the zero byte
+            put("\xEF\xBF\xBD");
+        }
+        utf8.remove_prefix(special + 1);
+    }
+}
+
+void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
+    dot_chars(text, scratch, [&](std::string_view piece) { out.write(piece); });
+}
+
+// A set of (caller, callee) pairs in a table of a power-of-two size, at most
+// half full, made once for all the calls.
+class PairSet {
+public:
+    explicit PairSet(size_t most) : slots_(std::bit_ceil(2 * most + 2), empty) {}
+    // False when the pair was in the set already.
+    bool insert(uint32_t from, uint32_t to) {
+        uint64_t pair = static_cast<uint64_t>(from) << 32 | to;
+        size_t mask = slots_.size() - 1;
+        for (size_t i = (pair * 0x9e3779b97f4a7c15ull) >> 20 & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == pair) return false;
+            if (slots_[i] == empty) {
+                slots_[i] = pair;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr uint64_t empty = ~0ull;
+    std::vector<uint64_t> slots_;
+};
+
+// `file_name` is given as it stands inside a DOT string.
+void write_definition(FdWriter& out, const OutputModel& model, size_t d,
+                      std::string_view file_name, std::string& scratch) {
+    const TocEntry& e = *model.definitions[d];
+    out.write("    d");
+    write_number(out, static_cast<long>(d));
+    out.write(" [label=");
+    write_dot_string(out, model.names[d], scratch);
+    if (model.is_static[d]) out.write(", shape=box, style=dashed");
+    out.write(", tooltip=\"");
+    if (model.is_static[d]) out.write("static, ");
+    out.write(file_name);
+    out.put(':');
+    write_number(out, e.line);
+    out.write("\"];\n");
+}
+
+}  // namespace
+
+void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch) {
+    out.put('"');
+    write_dot_chars(out, text, scratch);
+    out.put('"');
+}
+
+void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) {
+    std::string scratch;
+    out.write("digraph \"calls\" {\n  node [shape=ellipse];\n");
+    // The definitions of each file, in the order found.
+    const int file_count = ctx.files.file_count();
+    std::vector<std::vector<size_t>> of_file(static_cast<size_t>(file_count));
+    for (size_t d = 0; d < model.definitions.size(); ++d) {
+        int f = model.definitions[d]->file_index;
+        if (f >= 0 && f < file_count) of_file[static_cast<size_t>(f)].push_back(d);
+    }
+    std::string name;
+    for (int f = 0; f < file_count; ++f) {
+        name.clear();
+        dot_chars(display_name(ctx.files.entries[static_cast<size_t>(f)]), scratch,
+                  [&](std::string_view piece) { name += piece; });
+        out.write("  subgraph cluster_");
+        write_number(out, f);
+        out.write(" {\n    label=\"");
+        out.write(name);
+        out.write("\";\n");
+        for (size_t d : of_file[static_cast<size_t>(f)]) write_definition(out, model, d, name, scratch);
+        out.write("  }\n");
+    }
+    // Each pair once, in the order its first call was recorded.
+    const auto& refs = ctx.scan.call_refs;
+    PairSet drawn(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        int from = refs[i].caller_definition, to = model.callee[i];
+        if (from < 0 || to < 0) continue;
+        if (!drawn.insert(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
+        out.write("  d");
+        write_number(out, from);
+        out.write(" -> d");
+        write_number(out, to);
+        out.write(";\n");
+    }
+    out.write("}\n");
+}
+
+void write_module_graph(RunContext& ctx, FdWriter& out) {
+    std::string scratch;
+    out.write("digraph \"modules\" {\n  node [shape=box];\n");
+    const int file_count = ctx.files.file_count();
+    for (int m = 0; m < file_count; ++m) {
+        out.write("  m");
+        write_number(out, m);
+        out.write(" [label=");
+        write_dot_string(out, display_name(ctx.files.entries[static_cast<size_t>(m)]), scratch);
+        out.write("];\n");
+    }
+    for (int m = 0; m < file_count; ++m) {
+        for (const XrefNode* n = ctx.xref.module_uses[static_cast<size_t>(m)]; n; n = n->next) {
+            out.write("  m");
+            write_number(out, m);
+            out.write(" -> m");
+            write_number(out, n->value);
+            out.write(";\n");
+        }
+    }
+    out.write("}\n");
+}
+
+}  // namespace zeb

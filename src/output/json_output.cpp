@@ -1,0 +1,230 @@
+#include "output/json_output.h"
+
+// The string writer skips over runs of plain characters sixteen at a time.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <charconv>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "output/run_model.h"
+#include "output/utf8_text.h"
+#include "platform/file_io.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+// Strings are UTF-8 when they reach the writer: every text goes through
+// as_utf8 first, so the writer's own check of each byte is not asked for.
+// It writes into a buffer that is handed to our writer, and emptied,
+// whenever it holds a block: the document is never held whole.
+using Json = rapidjson::Writer<rapidjson::StringBuffer>;
+constexpr size_t block_size = 64 * 1024;
+
+class JsonDocument {
+public:
+    JsonDocument(RunContext& ctx, const OutputModel& model, FdWriter& out)
+        : ctx_(ctx), model_(model), out_(out), buffer_(nullptr, 2 * block_size),
+          json_(buffer_) {}
+
+    void write() {
+        json_.StartObject();
+        write_run();
+        write_files();
+        write_definitions();
+        write_calls();
+        write_modules();
+        json_.EndObject();
+        buffer_.Put('\n');
+        hand_over();
+    }
+
+private:
+    void hand_over() {
+        out_.write(buffer_.GetString(), buffer_.GetSize());
+        buffer_.Clear();
+    }
+    // After each record: a full block goes out.
+    void spill() {
+        if (buffer_.GetSize() >= block_size) hand_over();
+    }
+
+    // The keys are our own names, plain ASCII that needs no escape: the
+    // writer takes each one quoted as it stands, in the place of a key.
+    template <size_t N>
+    void key(const char (&quoted)[N]) {
+        json_.RawValue(quoted, N - 1, rapidjson::kStringType);
+    }
+    void text(std::string_view t) {
+        std::string_view valid = as_utf8(t, scratch_);
+        json_.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+    }
+    template <size_t N>
+    void number(const char (&name)[N], int value) {
+        key(name);
+        json_.Int(value);
+    }
+    template <size_t N>
+    void flag(const char (&name)[N], bool value) {
+        key(name);
+        json_.Bool(value);
+    }
+
+    void write_run() {
+        const ListingOptions& o = ctx_.outputs.switches;
+        key("\"zeb\"");
+        json_.StartObject();
+        key("\"version\"");
+        text("3.4.0");
+        key("\"mode\"");
+        text(ctx_.mode.modern ? "modern" : "default");
+        key("\"switches\"");
+        json_.StartObject();
+        number("\"page_length\"", o.page_length);
+        number("\"page_width\"", o.page_width);
+        number("\"first_page\"", o.page_number);
+        key("\"first_section\"");
+        if (o.use_sections) json_.Int(o.section_number);
+        else json_.Null();
+        flag("\"number_lines\"", o.number_lines != 0);
+        flag("\"one_function_per_page\"", o.one_function_per_page != 0);
+        flag("\"sort_by_name\"", o.sort_by_name != 0);
+        flag("\"printer_codes\"", o.printer_codes != 0);
+        flag("\"double_strike\"", o.strike_mode != 1);
+        flag("\"extra_lines\"", o.extra_lines != 0);
+        key("\"contents\"");
+        text(o.toc_mode == 1 ? "table_only" : o.toc_mode == -1 ? "no_table" : "all");
+        json_.EndObject();
+        json_.EndObject();
+    }
+
+    void write_files() {
+        key("\"files\"");
+        json_.StartArray();
+        for (const FileEntry& f : ctx_.files.entries) {
+            json_.StartObject();
+            const std::string& name = display_name(f);
+            key("\"name\"");
+            text(name);
+            if (!is_valid_utf8(name)) {
+                key("\"name_bytes\"");
+                text(hex_bytes(name));
+            }
+            flag("\"stdin\"", f.is_stdin);
+            flag("\"listed\"", f.listed);
+            key("\"bytes\"");
+            json_.Uint64(f.bytes);
+            number("\"lines\"", f.lines);
+            number("\"first_page\"", f.first_page);
+            number("\"section\"", f.section);
+            json_.EndObject();
+            spill();
+        }
+        json_.EndArray();
+    }
+
+    void write_definitions() {
+        key("\"definitions\"");
+        json_.StartArray();
+        for (size_t d = 0; d < model_.definitions.size(); ++d) {
+            const TocEntry& e = *model_.definitions[d];
+            json_.StartObject();
+            key("\"name\"");
+            text(model_.names[d]);
+            number("\"file\"", e.file_index);
+            number("\"line\"", e.line);
+            number("\"page\"", e.page);
+            flag("\"static\"", model_.is_static[d] != 0);
+            key("\"text\"");
+            text(e.text);
+            json_.EndObject();
+            spill();
+        }
+        json_.EndArray();
+    }
+
+    // "[a,b,c,d]" of four numbers into `to`; its length.
+    static size_t integer_tuple(char* to, std::initializer_list<int> numbers) {
+        char* p = to;
+        *p++ = '[';
+        for (int value : numbers) {
+            if (p != to + 1) *p++ = ',';
+            p = std::to_chars(p, p + 12, value).ptr;
+        }
+        *p++ = ']';
+        return static_cast<size_t>(p - to);
+    }
+
+    // Each call is [caller, callee, file, line]: thousands of them, so no
+    // keys repeated in each.
+    void write_calls() {
+        key("\"calls\"");
+        json_.StartArray();
+        const auto& refs = ctx_.scan.call_refs;
+        for (size_t i = 0; i < refs.size(); ++i) {
+            const CallRef& r = refs[i];
+            if (r.caller_definition >= 0 && model_.callee[i] >= 0) {
+                // numbers only: written in one piece
+                char tuple[4 * 12 + 8];
+                size_t n = integer_tuple(tuple, {r.caller_definition, model_.callee[i],
+                                                 r.file_index, r.line});
+                json_.RawValue(tuple, n, rapidjson::kArrayType);
+            } else {
+                json_.StartArray();
+                if (r.caller_definition >= 0) json_.Int(r.caller_definition);
+                else json_.Null();
+                if (model_.callee[i] >= 0) json_.Int(model_.callee[i]);
+                else text(r.callee);
+                json_.Int(r.file_index);
+                json_.Int(r.line);
+                json_.EndArray();
+            }
+            spill();
+        }
+        json_.EndArray();
+    }
+
+    template <size_t N>
+    void module_list(const char (&name)[N], const XrefNode* list) {
+        key(name);
+        json_.StartArray();
+        for (const XrefNode* n = list; n != nullptr; n = n->next) json_.Int(n->value);
+        json_.EndArray();
+    }
+
+    void write_modules() {
+        key("\"modules\"");
+        json_.StartArray();
+        for (int m = 0; m < ctx_.files.file_count(); ++m) {
+            json_.StartObject();
+            number("\"file\"", m);
+            module_list("\"uses\"", ctx_.xref.module_uses[static_cast<size_t>(m)]);
+            module_list("\"used_by\"", ctx_.xref.module_used_by[static_cast<size_t>(m)]);
+            json_.EndObject();
+            spill();
+        }
+        json_.EndArray();
+    }
+
+    RunContext& ctx_;
+    const OutputModel& model_;
+    FdWriter& out_;
+    rapidjson::StringBuffer buffer_;
+    Json json_;
+    std::string scratch_;
+};
+
+}  // namespace
+
+void write_json(RunContext& ctx, const OutputModel& model, FdWriter& out) {
+    JsonDocument(ctx, model, out).write();
+}
+
+}  // namespace zeb

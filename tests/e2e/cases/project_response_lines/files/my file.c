@@ -1,0 +1,5 @@
+main()
+{
+   util();
+   far_name();
+}

@@ -1,0 +1,9 @@
+static int helper(int v)
+{
+	return v + 1;
+}
+
+int shared(int n)
+{
+	return helper(n);
+}

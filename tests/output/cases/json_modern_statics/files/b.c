@@ -1,0 +1,9 @@
+static int helper(void)
+{
+    return 2;
+}
+
+int b(void)
+{
+    return helper() + a();
+}

@@ -1,0 +1,253 @@
+// Attacks from outside on the built binary, each with the tool that makes
+// it: a file-size limit (ulimit -f), failing reads of a source file and of
+// the spool (strace fault injection), an address-space limit (ulimit -v) and
+// malformed SOURCE_DATE_EPOCH values. Each test checks the message, the
+// status and that no spool file is left.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/run_binary.h"
+
+using namespace zebtest;
+
+namespace {
+
+struct ShellResult {
+    int status = -1;  // exit status of the script, -1 when it did not exit
+    std::string out, err;
+};
+
+// Runs a bash script in dir with the binary's path in $ZEB and the clock
+// pinned; standard output and error are caught outside dir, so that dir
+// holds only what the run leaves.
+ShellResult run_script(const std::string& script, const std::string& dir) {
+    TempDir caught;
+    std::ofstream(caught.file("script")) << script;
+    const std::string cmd = "cd '" + dir + "' && ZEB='" + binary_path() +
+                            "' SOURCE_DATE_EPOCH=0 TZ=UTC LC_ALL=C bash '" +
+                            caught.file("script") + "' </dev/null >'" + caught.file("out") +
+                            "' 2>'" + caught.file("err") + "'";
+    int st = std::system(cmd.c_str());
+    ShellResult r;
+    if (st != -1 && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    r.out = read_file(caught.file("out"));
+    r.err = read_file(caught.file("err"));
+    return r;
+}
+
+bool have(const char* tool) {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string numbered_lines(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "x = step(" + std::to_string(i) + ");  /* line */\n";
+    return s;
+}
+
+// n definitions: a short listing, but a long table of contents and maps.
+std::string many_functions(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "int f" + std::to_string(i) + "(x)\n{\n}\n";
+    return s;
+}
+
+const std::string kBanner =
+    "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\nVersion 3.4  May 1990\n\n";
+
+// ---------------------------------------------------------------------------
+// A file-size limit: the writes fail and are reported as such.
+
+TEST(Hardening, FileSizeLimitOnTheSpoolIsAFailedWrite) {
+    TempDir t;
+    t.write("big.c", numbered_lines(8000));  // about 300 KB of listing
+    ShellResult r = run_script("ulimit -f 64\nexec \"$ZEB\" big.c > /dev/null\n", t.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.err, binary_path() + ": Can't write temp file!\n")) << r.err;
+    EXPECT_EQ(t.list(), std::vector<std::string>{"big.c"}) << "the spool file was left";
+}
+
+TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
+    TempDir t;
+    TempDir out;
+    t.write("many.c", many_functions(1000));  // a listing of about 20 KB, a document of 200
+    ShellResult r = run_script("ulimit -f 64\nexec \"$ZEB\" many.c > '" + out.file("doc") +
+                                   "'\n",
+                               t.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.err, binary_path() + ": write error (1)\n")) << r.err;
+    EXPECT_EQ(t.list(), std::vector<std::string>{"many.c"}) << "the spool file was left";
+}
+
+// ---------------------------------------------------------------------------
+// Reads that fail, injected by strace.
+
+TEST(Hardening, ReadErrorOnASourceEndsItsListingAndTheRunFails) {
+    if (!have("strace")) GTEST_SKIP() << "strace is missing: read errors cannot be injected";
+    TempDir t;
+    const int lines = 4000;  // about 150 KB: the third read of 32767 bytes fails
+    t.write("big.c", numbered_lines(lines));
+    t.write("b.c", "int f(x)\n{\n}\n");
+    ShellResult r = run_script(
+        "exec strace -o /dev/null -e inject=read:error=EIO:when=3 -P big.c \"$ZEB\" -n big.c "
+        "b.c\n",
+        t.path());
+    EXPECT_EQ(r.status, 1);
+    const std::string want_err =
+        kBanner + "\nReading File #  1 of   2: \" big.c \"" + binary_path() +
+        ": read error on file \"big.c\"\n" +
+        "\n\t\t\t\t\tTable Entries:    1  Cross Refs:    0" +
+        "\nReading File #  2 of   2: \" b.c \"" +
+        "\n\t\t\t\t\tTable Entries:    3  Cross Refs:    0\n" +
+        "\n\n\tSorting Table of Contents....." + "\n\n\tLinking Cross References.....\n\n";
+    // strace's own note on the path comes first
+    EXPECT_TRUE(ends_with(r.err, want_err)) << r.err;
+    // big.c is listed up to where the read failed: two buffers of 32767 bytes
+    const std::string text = numbered_lines(lines);
+    const size_t read_whole = 2 * 32767;
+    const std::string last_whole_line = text.substr(0, text.rfind('\n', read_whole - 1));
+    const std::string last = last_whole_line.substr(last_whole_line.rfind('\n') + 1);
+    EXPECT_NE(r.out.find("]  " + last + "\n"), std::string::npos) << "listed up to the failure";
+    EXPECT_EQ(r.out.find("step(" + std::to_string(lines) + ")"), std::string::npos)
+        << "nothing after the failure";
+    EXPECT_NE(r.out.find("\nb.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: "), std::string::npos)
+        << "the next file is listed";
+    EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
+}
+
+TEST(Hardening, ReadErrorOnTheSpoolEndsTheCopy) {
+    if (!have("strace")) GTEST_SKIP() << "strace is missing: read errors cannot be injected";
+    TempDir t;
+    t.write("a.c", "int f(x)\n{\n\tg(x);\n}\n");
+    // The kernel copy is made to fail, so the copy reads the spool; the
+    // read to fail is the first one after that, counted in a first run.
+    ShellResult count = run_script(
+        "strace -o trace -e trace=read,sendfile -e inject=sendfile:error=EIO \"$ZEB\" a.c "
+        ">/dev/null 2>&1\n"
+        "awk '/^sendfile/ { print n + 1; exit } /^read/ { n++ }' trace\n"
+        "rm trace\n",
+        t.path());
+    ASSERT_EQ(count.status, 0);
+    const int nth = std::atoi(count.out.c_str());
+    ASSERT_GT(nth, 0) << "no kernel copy seen: " << count.out << count.err;
+    ShellResult r = run_script("exec strace -o /dev/null -e trace=read,sendfile "
+                               "-e inject=sendfile:error=EIO -e inject=read:error=EIO:when=" +
+                                   std::to_string(nth) + " \"$ZEB\" a.c\n",
+                               t.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.err, "\n\tLinking Cross References.....\n\n" + binary_path() +
+                                     ": Can't read temp file!\n"))
+        << r.err;
+    EXPECT_NE(r.out.find("PROCEDURE CROSS REFERENCE MAP"), std::string::npos);
+    EXPECT_EQ(r.out.find("\tPage: 1"), std::string::npos) << "no byte of the listing";
+    EXPECT_EQ(t.list(), std::vector<std::string>{"a.c"}) << "the spool file was left";
+}
+
+// ---------------------------------------------------------------------------
+// Out of address space, from the first allocation on.
+
+TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limits tried";
+#else
+    TempDir t;
+    t.write("a.c", "int f(x)\n{\n\tg(x);\n}\n");
+    ShellResult whole = run_script("exec \"$ZEB\" a.c\n", t.path());
+    ASSERT_EQ(whole.status, 0);
+    int memory_messages = 0, documents = 0;
+    for (int kib = 1500; kib <= 8000; kib += 100) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+        ShellResult r = run_script("ulimit -v " + std::to_string(kib) + "\nexec \"$ZEB\" a.c\n",
+                                   t.path());
+        if (r.status == 127) {
+            // the loader could not map the program: it never ran
+            EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
+                << r.err;
+        } else if (r.status == 1) {
+            EXPECT_TRUE(ends_with(r.err, "\nMemory Allocation Error\n")) << r.err;
+            ++memory_messages;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, whole.out);
+            ++documents;
+        }
+        EXPECT_EQ(t.list(), std::vector<std::string>{"a.c"}) << "the spool file was left";
+    }
+    EXPECT_GT(memory_messages, 0) << "no limit was tight enough to be tried";
+    EXPECT_GT(documents, 0) << "no limit was loose enough for a run";
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// SOURCE_DATE_EPOCH: a malformed value is refused before anything is done.
+
+TEST(Hardening, MalformedSourceDateEpochIsRefused) {
+    for (const char* value : {"67768036191676799", "253402300800", "-1", "+1", " 1", "1 ",
+                              "12abc", "0x10", "1.5", "99999999999999999999999"}) {
+        SCOPED_TRACE(value);
+        TempDir t;
+        t.write("a.c", "int f(x)\n{\n}\n");
+        RunOptions o;
+        o.cwd = t.path();
+        o.env["SOURCE_DATE_EPOCH"] = value;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"a.c"}, std::vector<std::string>{}}) {
+            RunResult r = run_zeb(args, o);  // before the usage screen too
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "zeb: SOURCE_DATE_EPOCH is not a valid time\n");
+            EXPECT_EQ(r.out, "");
+        }
+        // the checks of the command line come first
+        RunResult help = run_zeb({"--version"}, o);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, "zeb 3.4.0\n");
+        RunResult bad = run_zeb({"--bogus"}, o);
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_EQ(bad.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
+        EXPECT_EQ(t.list(), std::vector<std::string>{"a.c"});
+    }
+}
+
+TEST(Hardening, SourceDateEpochUpToTheEndOf9999) {
+    struct Case {
+        const char* value;
+        const char* time;
+    } cases[] = {
+        {"253402300799", "Fri Dec 31 23:59:59 9999"},
+        {"0", "Thu Jan 01 00:00:00 1970"},
+        {"00000000951782400", "Tue Feb 29 00:00:00 2000"},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        t.write("a.c", "x;\n");
+        RunOptions o;
+        o.cwd = t.path();
+        o.env["SOURCE_DATE_EPOCH"] = c.value;
+        RunResult r = run_zeb({"a.c"}, o);
+        EXPECT_EQ(r.status, 0) << c.value;
+        EXPECT_NE(r.out.find(std::string("\na.c\t\t\t\t") + c.time + "\tPage: 1\n"),
+                  std::string::npos)
+            << c.value;
+    }
+    // empty counts as unset: the time now, no complaint
+    TempDir t;
+    t.write("a.c", "x;\n");
+    RunOptions o;
+    o.cwd = t.path();
+    o.env["SOURCE_DATE_EPOCH"] = "";
+    RunResult r = run_zeb({"a.c"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
+}
+
+}  // namespace
