@@ -1,6 +1,7 @@
 # Installation and the Debian package.
 #
-#   cmake --install build --prefix /usr/local     bin/zeb, share/man/man1/zeb.1.gz,
+#   cmake --install build --prefix /usr/local     bin/zeb, libexec/zeb/zeb-pdf.so,
+#                                                 share/man/man1/zeb.1.gz,
 #                                                 share/doc/zeb/copyright, changelog.gz
 #   (cd build && cpack -G DEB)                    zeb_<version>_<arch>.deb
 #
@@ -25,6 +26,8 @@ endforeach()
 add_custom_target(zeb_gzipped ALL DEPENDS ${ZEB_GZIPPED})
 
 install(TARGETS zeb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# the PDF writer, which zeb finds as ZEB_PDF_MODULE_DIR from its own directory
+install(TARGETS zeb_pdf LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zeb)
 install(FILES ${CMAKE_BINARY_DIR}/gz/zeb.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/debian/copyright ${CMAKE_BINARY_DIR}/gz/changelog.gz

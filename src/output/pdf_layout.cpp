@@ -1,9 +1,10 @@
 #include "output/pdf_layout.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace zeb {
 
@@ -17,15 +18,33 @@ std::string lower(std::string_view s) {
 }
 
 // The first word of the first line that is not a comment.
-std::string first_word(const std::string& text) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string word;
-        if (words >> word && word[0] != '#') return word;
+std::string first_word(std::string_view text) {
+    const std::string_view blanks = " \t\r";
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        size_t from = line.find_first_not_of(blanks);
+        if (from != std::string_view::npos && line[from] != '#') {
+            line.remove_prefix(from);
+            return std::string(line.substr(0, line.find_first_of(blanks)));
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
     }
     return std::string();
+}
+
+// A small text file whole; none when it cannot be read.
+std::optional<std::string> read_small_file(const char* name) {
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buf[512];
+    ssize_t n;
+    while (text.size() < 64 * 1024 && (n = ::read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
 }
 
 }  // namespace
@@ -48,14 +67,7 @@ std::optional<Paper> choose_paper(const std::string& option, const char* papersi
 }
 
 std::optional<Paper> system_paper(const std::string& option) {
-    std::optional<std::string> file;
-    std::ifstream in("/etc/papersize");
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        file = text.str();
-    }
-    return choose_paper(option, std::getenv("PAPERSIZE"), file);
+    return choose_paper(option, std::getenv("PAPERSIZE"), read_small_file("/etc/papersize"));
 }
 
 double fit_font_size(const Paper& paper, int columns, int rows, double advance) {

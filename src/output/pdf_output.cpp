@@ -1,5 +1,6 @@
 #include "output/pdf_output.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +11,13 @@
 #include <ctime>
 #include <memory>
 
-#include "output/pdf_fonts.h"
+#include "analysis/toc.h"
 #include "output/pdf_layout.h"
 #include "output/pdf_render.h"
 #include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/run_context.h"
+#include "run/spool.h"
 
 namespace zeb {
 
@@ -74,18 +76,42 @@ std::string document_title(const RunContext& ctx) {
     return ctx.files.entries.empty() ? std::string() : display_name(ctx.files.entries[0]);
 }
 
+// The module beside the program (the build tree), else where it is
+// installed, relative to the program's directory.
+void* load_module(std::string& tried) {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    for (const std::string& where : {dir, dir + ZEB_PDF_MODULE_DIR "/"}) {
+        tried = where + pdf_module_name;
+        if (void* module = ::dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void open_pdf_output(RunContext& ctx) {
     if (!ctx.mode.pdf_file) return;
-    auto fonts = std::make_shared<MonoFonts>();
-    if (!fonts->load()) {
-        report(ctx, format("%s: Can't find the font \"%s\"; install the package %s\n",
-                           ctx.run.program_name.c_str(), mono_family, mono_package));
+    PdfRun& pdf = ctx.pdf;
+    std::string tried;
+    pdf.module = load_module(tried);
+    auto* fonts_found = pdf.module ? reinterpret_cast<PdfFontsFound*>(
+                                         ::dlsym(pdf.module, pdf_fonts_found_symbol))
+                                   : nullptr;
+    pdf.render = pdf.module ? ::dlsym(pdf.module, pdf_render_symbol) : nullptr;
+    if (fonts_found == nullptr || pdf.render == nullptr) {
+        report(ctx, format("%s: Can't load the PDF writer \"%s\"\n", ctx.run.program_name.c_str(),
+                           tried.c_str()));
         end_run(1);
     }
-    PdfRun& pdf = ctx.pdf;
-    pdf.fonts = std::move(fonts);
+    if (!fonts_found()) {
+        report(ctx, format("%s: Can't find the font \"DejaVu Sans Mono\"; install the package "
+                           "fonts-dejavu-core\n",
+                           ctx.run.program_name.c_str()));
+        end_run(1);
+    }
     if (to_standard_output(ctx)) {
         pdf.pdf_fd = ctx.stdout_fd;
     } else {
@@ -119,7 +145,15 @@ void write_pdf(RunContext& ctx) {
     settings.highlight = ctx.mode.highlight;
     settings.title = document_title(ctx);
     settings.create_date = create_date();
-    if (!render_pdf(ctx, pdf.document_fd, layout, *pdf.fonts, settings, pdf.pdf_fd)) fail_pdf(ctx);
+    for (const FileEntry& f : ctx.files.entries) settings.file_names.push_back(display_name(f));
+    settings.definition_names.resize(static_cast<size_t>(ctx.toc.definition_count));
+    for (const TocEntry& e : ctx.toc.entries)
+        if (e.definition >= 0 && e.definition < ctx.toc.definition_count)
+            settings.definition_names[static_cast<size_t>(e.definition)] = function_name_of(e.text);
+    PdfJob job{&ctx, pdf.document_fd, layout, std::move(settings), pdf.pdf_fd};
+    int result = reinterpret_cast<PdfRender*>(pdf.render)(&job);
+    if (result == pdf_out_of_memory) fail_out_of_memory(ctx);
+    if (result != pdf_written) fail_pdf(ctx);
     if (!pdf.temp_name.empty()) {
         int fd = pdf.pdf_fd;
         pdf.pdf_fd = -1;
@@ -131,7 +165,6 @@ void write_pdf(RunContext& ctx) {
 
 void discard_pdf(RunContext& ctx) {
     PdfRun& pdf = ctx.pdf;
-    pdf.fonts.reset();
     if (!pdf.temp_name.empty()) {
         if (pdf.pdf_fd >= 0) ::close(pdf.pdf_fd);
         pdf.pdf_fd = -1;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <thread>
 
-#include "analysis/toc.h"
 #include "output/pdf_fonts.h"
 #include "output/pdf_highlight.h"
 #include "output/pdf_page_queue.h"
@@ -82,9 +81,9 @@ struct Geometry {
 
 class Renderer {
 public:
-    Renderer(const RunContext& ctx, int fd, const DocumentLayout& layout, const MonoFonts& fonts,
-             const PdfSettings& settings)
-        : ctx_(ctx), fd_(fd), layout_(layout), fonts_(fonts), settings_(settings) {}
+    Renderer(const PdfJob& job, const MonoFonts& fonts)
+        : ctx_(*job.ctx), fd_(job.document_fd), layout_(job.layout), fonts_(fonts),
+          settings_(job.settings) {}
 
     bool run(int out_fd);
 
@@ -347,13 +346,16 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
         if (e.definition >= 0) found.push_back(&e);
     std::sort(found.begin(), found.end(),
               [](const TocEntry* a, const TocEntry* b) { return a->definition < b->definition; });
-    for (int f = 0; f < ctx_.files.file_count(); ++f) {
-        int page = targets.module_page(f);
+    const std::vector<std::string>& names = settings_.definition_names;
+    for (size_t f = 0; f < settings_.file_names.size(); ++f) {
+        int page = targets.module_page(static_cast<int>(f));
         if (page == 0) continue;
-        int module = add(listing, display_name(ctx_.files.entries[static_cast<size_t>(f)]), page);
+        int module = add(listing, settings_.file_names[f], page);
         for (const TocEntry* e : found) {
-            if (e->file_index != f) continue;
-            if (int at = targets.entry_page(*e)) add(module, function_name_of(e->text), at);
+            if (e->file_index != static_cast<int>(f)) continue;
+            size_t d = static_cast<size_t>(e->definition);
+            int at = targets.entry_page(*e);
+            if (at != 0 && d < names.size()) add(module, names[d], at);
         }
     }
 }
@@ -411,10 +413,37 @@ bool Renderer::run(int out_fd) {
 
 }  // namespace
 
-bool render_pdf(const RunContext& ctx, int document_fd, const DocumentLayout& layout,
-                const MonoFonts& fonts, const PdfSettings& settings, int out_fd) {
-    Renderer renderer(ctx, document_fd, layout, fonts, settings);
-    return renderer.run(out_fd);
+}  // namespace zeb
+
+extern "C" {
+
+// The fonts are found once, when the run begins, and kept to its end.
+static std::unique_ptr<zeb::MonoFonts>& loaded_fonts() {
+    static std::unique_ptr<zeb::MonoFonts> fonts;
+    return fonts;
 }
 
-}  // namespace zeb
+__attribute__((visibility("default"))) int zeb_pdf_fonts_found() {
+    try {
+        auto fonts = std::make_unique<zeb::MonoFonts>();
+        if (!fonts->load()) return 0;
+        loaded_fonts() = std::move(fonts);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+__attribute__((visibility("default"))) int zeb_pdf_render(const zeb::PdfJob* job) {
+    try {
+        if (!loaded_fonts() && !zeb_pdf_fonts_found()) return zeb::pdf_write_failed;
+        zeb::Renderer renderer(*job, *loaded_fonts());
+        return renderer.run(job->out_fd) ? zeb::pdf_written : zeb::pdf_write_failed;
+    } catch (const std::bad_alloc&) {
+        return zeb::pdf_out_of_memory;
+    } catch (...) {
+        return zeb::pdf_write_failed;
+    }
+}
+
+}

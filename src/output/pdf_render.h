@@ -1,9 +1,14 @@
 // Sets the finished text document as a PDF: one PDF page per page of text,
 // with the outline, the links of the table of contents and the maps, and
 // the listing's C highlighted.
+//
+// The renderer and its fonts live in a module of their own, zeb-pdf.so,
+// which the run loads only for --pdf: Cairo and the libraries it brings
+// cost every other run a few milliseconds and megabytes to load.
 #pragma once
 
-#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "output/pdf_layout.h"
 #include "output/pdf_text.h"
@@ -11,18 +16,37 @@
 namespace zeb {
 
 struct RunContext;
-class MonoFonts;
 
 struct PdfSettings {
     Paper paper;
     bool highlight = true;
     std::string title;
-    std::string create_date;  // "YYYY-MM-DDThh:mm:ss", UTC
+    std::string create_date;  // "YYYY-MM-DDThh:mm:ssZ", UTC
+    std::vector<std::string> file_names;        // by module number, as displayed
+    std::vector<std::string> definition_names;  // by TocEntry::definition
 };
 
-// Reads the document from document_fd (its layout tells where the listing
-// stands) and writes the PDF to out_fd. False when a write failed.
-bool render_pdf(const RunContext& ctx, int document_fd, const DocumentLayout& layout,
-                const MonoFonts& fonts, const PdfSettings& settings, int out_fd);
+// Everything the module reads: the run (its marks, table of contents and
+// options, never changed), the text document and where the PDF goes.
+struct PdfJob {
+    const RunContext* ctx = nullptr;
+    int document_fd = -1;
+    DocumentLayout layout;
+    PdfSettings settings;
+    int out_fd = -1;
+};
+
+enum PdfResult : int { pdf_written = 0, pdf_write_failed = 1, pdf_out_of_memory = 2 };
+
+// The module's two entry points, found by name.
+extern "C" {
+// 1 when the four faces of DejaVu Sans Mono are found (and kept for the run).
+typedef int PdfFontsFound();
+// A PdfResult; nothing is thrown across the module's edge.
+typedef int PdfRender(const PdfJob* job);
+}
+constexpr const char pdf_fonts_found_symbol[] = "zeb_pdf_fonts_found";
+constexpr const char pdf_render_symbol[] = "zeb_pdf_render";
+constexpr const char pdf_module_name[] = "zeb-pdf.so";
 
 }  // namespace zeb

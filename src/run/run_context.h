@@ -20,7 +20,6 @@
 namespace zeb {
 
 class CReader;
-class MonoFonts;
 struct RunContext;
 
 // Settings changed by the command-line switches.
@@ -320,7 +319,8 @@ struct PdfRun {
     int real_stdout_fd = -1;  // where --pdf=- writes
     int pdf_fd = -1;          // the temporary PDF beside the named file
     std::string temp_name;    // its name; removed unless the PDF is finished
-    std::shared_ptr<MonoFonts> fonts;  // found before the listing, used at the end
+    void* module = nullptr;   // the PDF writer (dlopen), kept to the end of the process
+    void* render = nullptr;   // its PdfRender
 };
 
 // What a mode decides, set once by choose_mode (run/mode.cpp) before the file

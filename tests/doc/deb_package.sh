@@ -24,7 +24,8 @@ set -- "$WORK"/pkg/zeb_*.deb
 deb=$1
 
 dpkg-deb -c "$deb" > "$WORK/contents"
-for path in ./usr/bin/zeb ./usr/share/man/man1/zeb.1.gz ./usr/share/doc/zeb/copyright \
+for path in ./usr/bin/zeb ./usr/libexec/zeb/zeb-pdf.so ./usr/share/man/man1/zeb.1.gz \
+        ./usr/share/doc/zeb/copyright \
         ./usr/share/doc/zeb/changelog.gz; do
     awk -v p="$path" '$6 == p { found = 1 } END { exit !found }' "$WORK/contents" ||
         fail "the package does not hold $path: $(awk '{ print $6 }' "$WORK/contents" | tr '\n' ' ')"

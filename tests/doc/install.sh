@@ -40,4 +40,10 @@ cp "$prefix/share/doc/zeb/examples/"* "$WORK/run/"
 (cd "$WORK/run" && "$prefix/bin/zeb" -t -@files.lst > "$WORK/toc.txt" 2> "$WORK/err") ||
     fail "installed zeb on the installed examples: status $?"
 grep -q 'TABLE of CONTENTS' "$WORK/toc.txt" || fail "installed zeb wrote no table of contents"
+
+# The PDF writer is installed beside it and found from there.
+[ -f "$prefix/libexec/zeb/zeb-pdf.so" ] || fail "no libexec/zeb/zeb-pdf.so"
+(cd "$WORK/run" && "$prefix/bin/zeb" -@files.lst --pdf=examples.pdf 2> "$WORK/err") ||
+    fail "installed zeb --pdf: status $? ($(tail -n 1 "$WORK/err"))"
+[ "$(head -c 5 "$WORK/run/examples.pdf")" = "%PDF-" ] || fail "installed zeb --pdf wrote no PDF"
 echo "install checked: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
