@@ -32,7 +32,8 @@ check_pdf() {
     (cd "$dir" && "$ZEB" "$@" --pdf="$WORK/$name.pdf" > "$WORK/$name.out" 2> "$WORK/$name.err") ||
         fail "$name: zeb --pdf: status $? ($(tail -2 "$WORK/$name.err"))"
     [ ! -s "$WORK/$name.out" ] || fail "$name: --pdf=FILE wrote to standard output"
-    no_spool_left "$dir"
+    # (the benchmark inputs' directory is shared with other tests' runs)
+    case $dir in "$WORK"/*) no_spool_left "$dir" ;; esac
     qpdf --check "$WORK/$name.pdf" > "$WORK/qpdf.log" 2>&1 || { cat "$WORK/qpdf.log" >&2; fail "$name: qpdf --check"; }
     # the document's pages that hold text, one file each; a line with a
     # carriage return is what the printer makes of it: each part printed
