@@ -38,6 +38,18 @@ ls font.pdf.* > /dev/null 2>&1 && fail "a temporary PDF was left behind"
 expect_failure "Try '$ZEB --help' for more information." main.c --paper=a3 --pdf=paper.pdf
 grep -q "invalid argument 'a3' for '--paper'" "$WORK/err" || fail "--paper=a3: $(cat "$WORK/err")"
 
+# A program without its PDF writer says which file it looked for.
+mkdir "$WORK/lonely"
+cp "$ZEB" "$WORK/lonely/zeb"
+set +e
+"$WORK/lonely/zeb" main.c --pdf=lonely.pdf > "$WORK/out" 2> "$WORK/err"
+got=$?
+set -e
+[ "$got" = 1 ] || fail "zeb without zeb-pdf.so: status $got"
+tail -n 1 "$WORK/err" | grep -q "^$WORK/lonely/zeb: Can't load the PDF writer \".*zeb-pdf.so\"$" ||
+    fail "zeb without zeb-pdf.so: $(tail -n 1 "$WORK/err")"
+[ ! -e lonely.pdf ] || fail "zeb without zeb-pdf.so wrote a PDF"
+
 # A full standard output.
 if [ -w /dev/full ]; then
     set +e
