@@ -112,8 +112,8 @@ void list_all_files(RunContext& ctx) {
         }
         if (file) {
             file.reset();
-            progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                                 ctx.toc.toc_count(), ctx.scan.ref_count()));
+            hold_progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                      ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
     }
 }
@@ -181,6 +181,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     }
     close_outputs(ctx);
     remove_spool(ctx);
+    report(ctx, "");  // anything still held back
     return status;
 }
 

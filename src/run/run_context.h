@@ -100,6 +100,9 @@ struct RunState {
     // writes the whole document, then ends with status 1
     bool input_failed = false;
 
+    // a statistics line held back for the next write to the error stream
+    std::string held_progress;
+
     // spool file: none until open_spool
     std::optional<std::string> spool_name;
     std::unique_ptr<FdWriter> spool_out;
