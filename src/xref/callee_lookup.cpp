@@ -15,7 +15,7 @@ namespace {
 class IgnoringCase : public CalleeLookup {
 public:
     explicit IgnoringCase(const FunctionIndex& index) : index_(index) {}
-    FunctionInfo* find(std::string_view name, int) const override { return index_.by_name(name); }
+    Meaning meaning(std::string_view name) const override { return Meaning{index_.by_name(name)}; }
 
 private:
     const FunctionIndex& index_;
@@ -32,16 +32,11 @@ public:
             else if (known.shared == nullptr) known.shared = f;
         }
     }
-    FunctionInfo* find(std::string_view name, int file_index) const override {
+    Meaning meaning(std::string_view name) const override {
         auto it = by_name_.find(name);
-        if (it == by_name_.end()) return nullptr;
-        for (FunctionInfo* f : it->second.statics)
-            if (f->file_index == file_index) return f;
-        return it->second.shared;
-    }
-    bool scoped_by_file(std::string_view name) const override {
-        auto it = by_name_.find(name);
-        return it != by_name_.end() && !it->second.statics.empty();
+        if (it == by_name_.end()) return Meaning{};
+        const Known& known = it->second;
+        return Meaning{known.shared, known.statics.empty() ? nullptr : &known.statics};
     }
 
 private:
@@ -55,6 +50,13 @@ private:
 };
 
 }  // namespace
+
+FunctionInfo* Meaning::in_file(int file_index) const {
+    if (by_file != nullptr)
+        for (FunctionInfo* f : *by_file)
+            if (f->file_index == file_index) return f;
+    return shared;
+}
 
 std::unique_ptr<CalleeLookup> lookup_ignoring_case(RunContext&, const FunctionIndex& index) {
     return std::make_unique<IgnoringCase>(index);
