@@ -132,7 +132,8 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                   "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
-    if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
+    if (ctx.files.file_count() == 0 && !ctx.files.directory_named)
+        ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     open_outputs(ctx);
     open_spool(ctx);

@@ -68,6 +68,9 @@ struct FileEntry {
 
 struct FileList {
     std::vector<FileEntry> entries;
+    // A directory stood among the inputs: an empty list then means it held
+    // no sources, not that standard input is to be read.
+    bool directory_named = false;
     int file_count() const { return static_cast<int>(entries.size()); }
 };
 
