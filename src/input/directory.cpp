@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "run/exit.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -28,6 +29,14 @@ std::vector<FoundFile> sources_under(RunContext& ctx, const std::string& directo
     // std::string compares its bytes as unsigned char: byte order
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    // A directory was named: the run lists what it holds, never standard
+    // input instead; one that holds no source is an input that failed.
+    ctx.files.directory_named = true;
+    if (found.empty()) {
+        report(ctx, format("%s: no C sources under \"%s\"\n", ctx.run.program_name.c_str(),
+                           directory.c_str()));
+        ctx.run.input_failed = true;
+    }
     return found;
 }
 

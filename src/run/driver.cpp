@@ -113,8 +113,8 @@ void list_all_files(RunContext& ctx) {
         }
         if (file) {
             file.reset();
-            progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                                 ctx.toc.toc_count(), ctx.scan.ref_count()));
+            hold_progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                      ctx.toc.toc_count(), ctx.scan.ref_count()));
         }
     }
 }
@@ -133,7 +133,8 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                   "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
-    if (ctx.files.file_count() == 0) ctx.files.entries.push_back(FileEntry{true, std::string()});
+    if (ctx.files.file_count() == 0 && !ctx.files.directory_named)
+        ctx.files.entries.push_back(FileEntry{true, std::string()});
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     open_outputs(ctx);
     open_pdf_output(ctx);
@@ -185,6 +186,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     close_outputs(ctx);
     remove_spool(ctx);
     discard_pdf(ctx);
+    report(ctx, "");  // anything still held back
     return status;
 }
 

@@ -1,7 +1,9 @@
 #include "run/exit.h"
 
 #include <cstdarg>
+#include <cerrno>
 #include <cstdio>
+#include <sys/uio.h>
 
 #include "platform/file_io.h"
 #include "run/run_context.h"
@@ -33,21 +35,58 @@ std::string format(const char* fmt, ...) {
 }
 
 void report(RunContext& ctx, std::string_view text) {
-    write_all(ctx.stderr_fd, text.data(), text.size());  // errors on stderr are not reportable
-}
-
-void progress(RunContext& ctx, std::string_view text) {
-    if (!ctx.rules.show_progress) return;
-    if (!ctx.rules.progress_as_lines) {
-        report(ctx, text);
+    // errors on stderr are not reportable
+    std::string& held = ctx.run.held_progress;
+    if (held.empty()) {
+        write_all(ctx.stderr_fd, text.data(), text.size());
         return;
     }
+    // What was held back goes first, in the same write (no allocation: this
+    // may be the way out of a full heap).
+    struct iovec both[2] = {{held.data(), held.size()},
+                            {const_cast<char*>(text.data()), text.size()}};
+    ssize_t n;
+    do {
+        n = ::writev(ctx.stderr_fd, both, text.empty() ? 1 : 2);
+    } while (n < 0 && errno == EINTR);
+    size_t done = n > 0 ? static_cast<size_t>(n) : 0;
+    if (done < held.size()) {
+        write_all(ctx.stderr_fd, held.data() + done, held.size() - done);
+        done = held.size();
+    }
+    done -= held.size();
+    if (done < text.size()) write_all(ctx.stderr_fd, text.data() + done, text.size() - done);
+    held.clear();
+}
+
+namespace {
+
+// The text as the rules show it: as it is, or as a line of its own; none
+// when progress is not shown or the text is nothing but line ends.
+bool shown_as(RunContext& ctx, std::string_view text, std::string& shown) {
+    if (!ctx.rules.show_progress) return false;
+    if (!ctx.rules.progress_as_lines) {
+        shown.assign(text);
+        return true;
+    }
     size_t first = text.find_first_not_of('\n');
-    if (first == std::string_view::npos) return;  // nothing but line ends
+    if (first == std::string_view::npos) return false;
     size_t last = text.find_last_not_of('\n');
-    std::string line(text.substr(first, last - first + 1));
-    line += '\n';
-    report(ctx, line);
+    shown.assign(text.substr(first, last - first + 1));
+    shown += '\n';
+    return true;
+}
+
+}  // namespace
+
+void progress(RunContext& ctx, std::string_view text) {
+    std::string shown;
+    if (shown_as(ctx, text, shown)) report(ctx, shown);
+}
+
+void hold_progress(RunContext& ctx, std::string_view text) {
+    std::string shown;
+    if (shown_as(ctx, text, shown)) ctx.run.held_progress += shown;
 }
 
 }  // namespace zeb

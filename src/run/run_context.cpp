@@ -23,9 +23,20 @@ std::string_view TextStore::keep(std::string_view text) {
 
 namespace {
 
+// Eight bytes at a time, the last few packed into one more word.
 uint64_t hash_of(std::string_view s) {
-    uint64_t h = 0xcbf29ce484222325ull ^ s.size();  // FNV-1a
-    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    for (size_t k = 0; i + k < s.size(); ++k)
+        w |= static_cast<uint64_t>(static_cast<unsigned char>(s[i + k])) << (8 * k);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
 

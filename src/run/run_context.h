@@ -68,6 +68,9 @@ struct FileEntry {
 
 struct FileList {
     std::vector<FileEntry> entries;
+    // A directory stood among the inputs: an empty list then means it held
+    // no sources, not that standard input is to be read.
+    bool directory_named = false;
     int file_count() const { return static_cast<int>(entries.size()); }
 };
 
@@ -99,6 +102,9 @@ struct RunState {
     // a named input could not be listed (or not to its end): the run still
     // writes the whole document, then ends with status 1
     bool input_failed = false;
+
+    // a statistics line held back for the next write to the error stream
+    std::string held_progress;
 
     // spool file: none until open_spool
     std::optional<std::string> spool_name;

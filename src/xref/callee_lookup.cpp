@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "run/run_context.h"
 #include "xref/linking.h"
@@ -15,7 +15,7 @@ namespace {
 class IgnoringCase : public CalleeLookup {
 public:
     explicit IgnoringCase(const FunctionIndex& index) : index_(index) {}
-    FunctionInfo* find(std::string_view name, int) const override { return index_.by_name(name); }
+    Meaning meaning(std::string_view name) const override { return Meaning{index_.by_name(name)}; }
 
 private:
     const FunctionIndex& index_;
@@ -27,38 +27,36 @@ public:
         for (int id = 1; id <= ctx.toc.function_id_count; ++id) {
             FunctionInfo* f = index.by_id(id);
             if (f == nullptr) continue;
-            by_scope_.emplace(Key{f->name, f->is_static ? f->file_index : everywhere}, f);
-            if (f->is_static) static_names_.insert(f->name);
+            Known& known = by_name_[f->name];
+            if (f->is_static) known.statics.push_back(f);
+            else if (known.shared == nullptr) known.shared = f;
         }
     }
-    bool scoped_by_file(std::string_view name) const override {
-        return static_names_.count(name) != 0;
-    }
-    FunctionInfo* find(std::string_view name, int file_index) const override {
-        auto own = by_scope_.find(Key{name, file_index});
-        if (own != by_scope_.end()) return own->second;
-        auto shared = by_scope_.find(Key{name, everywhere});
-        return shared != by_scope_.end() ? shared->second : nullptr;
+    Meaning meaning(std::string_view name) const override {
+        auto it = by_name_.find(name);
+        if (it == by_name_.end()) return Meaning{};
+        const Known& known = it->second;
+        return Meaning{known.shared, known.statics.empty() ? nullptr : &known.statics};
     }
 
 private:
-    static constexpr int everywhere = -1;
-    struct Key {
-        std::string_view name;
-        int scope;
-        bool operator==(const Key&) const = default;
+    // What a name stands for: the function known everywhere, and the
+    // statics of that name, each known in its own file only.
+    struct Known {
+        FunctionInfo* shared = nullptr;
+        std::vector<FunctionInfo*> statics;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<std::string_view>{}(k.name) ^
-                   (static_cast<size_t>(static_cast<uint32_t>(k.scope)) * 0x9e3779b97f4a7c15ull);
-        }
-    };
-    std::unordered_map<Key, FunctionInfo*, KeyHash> by_scope_;
-    std::unordered_set<std::string_view> static_names_;
+    std::unordered_map<std::string_view, Known> by_name_;
 };
 
 }  // namespace
+
+FunctionInfo* Meaning::in_file(int file_index) const {
+    if (by_file != nullptr)
+        for (FunctionInfo* f : *by_file)
+            if (f->file_index == file_index) return f;
+    return shared;
+}
 
 std::unique_ptr<CalleeLookup> lookup_ignoring_case(RunContext&, const FunctionIndex& index) {
     return std::make_unique<IgnoringCase>(index);

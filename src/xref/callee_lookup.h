@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -11,15 +12,27 @@ struct RunContext;
 struct FunctionInfo;
 class FunctionIndex;
 
+// What a name can stand for: the function known in every file, and the
+// functions of that name known only in their own file (none, or a list
+// that lives as long as the lookup).
+struct Meaning {
+    FunctionInfo* shared = nullptr;
+    const std::vector<FunctionInfo*>* by_file = nullptr;
+
+    // The function the name stands for in the file file_index, or none.
+    FunctionInfo* in_file(int file_index) const;
+};
+
 class CalleeLookup {
 public:
     virtual ~CalleeLookup() = default;
+    // Looked up once for a name, whatever the files it is used in.
+    virtual Meaning meaning(std::string_view name) const = 0;
     // The function that `name`, used in the file `file_index`, stands for;
     // none when no listed file defines it so that it is known there.
-    virtual FunctionInfo* find(std::string_view name, int file_index) const = 0;
-    // False when find() gives the same for `name` in every file, so that the
-    // linking may look the name up once for all its uses.
-    virtual bool scoped_by_file(std::string_view) const { return false; }
+    FunctionInfo* find(std::string_view name, int file_index) const {
+        return meaning(name).in_file(file_index);
+    }
 };
 
 // Every name is known in every file and letter case is ignored: of names

@@ -228,17 +228,13 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     RelationAppender relations(ctx, static_cast<size_t>(ctx.toc.function_id_count) + 1,
                                ctx.xref.module_uses.size());
     const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
-    // Each distinct name is looked up once, unless where it is used matters.
+    // Each distinct name is looked up once; where a name stands for a static,
+    // the file of the use chooses among what it can stand for.
     const std::vector<std::string_view>& names = ctx.scan.name_numbers.names();
-    std::vector<FunctionInfo*> found(names.size());
-    std::vector<char> scoped(names.size());
-    for (size_t n = 0; n < names.size(); ++n) {
-        scoped[n] = lookup->scoped_by_file(names[n]);
-        if (!scoped[n]) found[n] = lookup->find(names[n], 0);
-    }
+    std::vector<Meaning> meanings(names.size());
+    for (size_t n = 0; n < names.size(); ++n) meanings[n] = lookup->meaning(names[n]);
     for (CallRef& r : ctx.scan.call_refs) {
-        const size_t n = static_cast<size_t>(r.name);
-        FunctionInfo* f = scoped[n] ? lookup->find(r.callee, r.file_index) : found[n];
+        FunctionInfo* f = meanings[static_cast<size_t>(r.name)].in_file(r.file_index);
         r.callee_id = f != nullptr ? f->id : 0;
         if (f == nullptr) continue;
         int c = f->id;

@@ -1,5 +1,6 @@
 #include "xref/maps.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,16 @@ std::string function_label(RunContext& ctx, const std::string& name, const TocEn
     const RunRules& rules = ctx.rules;
     std::string label = name;
     if (definition == nullptr) return label;
-    if (rules.map_static_marks && definition->is_static)
-        label += " [" + display_name(ctx.files.entries[static_cast<size_t>(definition->file_index)]) + "]";
-    if (rules.map_pages) label += " (" + std::to_string(definition->page) + ")";
+    if (rules.map_static_marks && definition->is_static) {
+        label += " [";
+        label += display_name(ctx.files.entries[static_cast<size_t>(definition->file_index)]);
+        label += ']';
+    }
+    if (rules.map_pages) {
+        char page[24];
+        int n = std::snprintf(page, sizeof page, " (%d)", definition->page);
+        label.append(page, static_cast<size_t>(n));
+    }
     return label;
 }
 
@@ -112,44 +120,55 @@ void print_module_map(RunContext& ctx, const std::vector<XrefNode*>& table,
     }
 }
 
-// The labels of the related names, by function id: each from the first
-// definition found of that id.
-std::vector<std::string> labels_by_id(RunContext& ctx, const FunctionIndex& index) {
-    std::vector<const TocEntry*> first;
-    for (const TocEntry& e : ctx.toc.entries) {
-        if (e.function_id <= 0) continue;
-        size_t id = static_cast<size_t>(e.function_id);
-        if (id >= first.size()) first.resize(id + 1, nullptr);
-        if (first[id] == nullptr || e.definition < first[id]->definition) first[id] = &e;
-    }
-    std::vector<std::string> labels(first.size());
-    for (size_t id = 0; id < first.size(); ++id) {
-        FunctionInfo* f = index.by_id(static_cast<int>(id));
-        if (f != nullptr) labels[id] = function_label(ctx, f->name, first[id]);
+// How each table-of-contents entry is shown in the procedure maps, worked
+// out once for both maps; and by function id, for the related names: the
+// label of the first definition found of that id.
+struct Labels {
+    std::vector<std::string> of_entry;
+    std::vector<const std::string*> of_id;
+};
+
+Labels labels_of(RunContext& ctx, const FunctionIndex& index) {
+    const std::vector<TocEntry>& entries = ctx.toc.entries;
+    Labels labels;
+    labels.of_entry.resize(entries.size());
+    labels.of_id.assign(static_cast<size_t>(ctx.toc.function_id_count) + 1, nullptr);
+    std::vector<const TocEntry*> first(labels.of_id.size(), nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TocEntry& e = entries[i];
+        const FunctionInfo* f = e.function_id > 0 ? index.by_id(e.function_id) : nullptr;
+        if (f == nullptr) continue;
+        labels.of_entry[i] = function_label(ctx, f->name, &e);
+        const size_t id = static_cast<size_t>(e.function_id);
+        if (id >= first.size()) continue;
+        if (first[id] == nullptr || e.definition < first[id]->definition) {
+            first[id] = &e;
+            labels.of_id[id] = &labels.of_entry[i];
+        }
     }
     return labels;
 }
 
-void print_procedure_map(RunContext& ctx, const FunctionIndex& index,
-                         const std::vector<std::string>& labels,
-                         XrefNode* FunctionInfo::*selected, const char* column_heading) {
+void print_procedure_map(RunContext& ctx, const Labels& labels,
+                         XrefNode* FunctionInfo::*selected, const FunctionIndex& index,
+                         const char* column_heading) {
     RunState& run = ctx.run;
     MapPrinter map(ctx, column_heading);
     map.heading_block();
+    static const std::string none;
     auto label_of = [&](int id) -> const std::string& {
-        static const std::string none;
-        return id >= 0 && static_cast<size_t>(id) < labels.size() ? labels[static_cast<size_t>(id)]
-                                                                   : none;
+        const size_t i = static_cast<size_t>(id);
+        return id >= 0 && i < labels.of_id.size() && labels.of_id[i] ? *labels.of_id[i] : none;
     };
-    for (const TocEntry& e : ctx.toc.entries) {
+    for (size_t i = 0; i < ctx.toc.entries.size(); ++i) {
+        const TocEntry& e = ctx.toc.entries[i];
         if (e.function_id == 0) {
             mark_module_heading(ctx, e);
             run.out->write(e.text);
             run.line_count += 3;  // the empty line, the Module line, the empty line
         } else {
             FunctionInfo* f = index.by_id(e.function_id);
-            map.row_start(f ? function_label(ctx, f->name, &e) : std::string(),
-                          SpanKind::definition, e.definition);
+            map.row_start(labels.of_entry[i], SpanKind::definition, e.definition);
             map.related(f ? f->*selected : nullptr, SpanKind::function, label_of);
         }
         map.end_of_entry();
@@ -168,10 +187,10 @@ void print_maps(RunContext& ctx, const FunctionIndex& index) {
                      "          Module Name         Is Used by These Modules:\n\n");
     ctx.run.page_title = "PROCEDURE CROSS REFERENCE MAP";
     ctx.marks.part = PagePart::procedure_map;
-    const std::vector<std::string> labels = labels_by_id(ctx, index);
-    print_procedure_map(ctx, index, labels, &FunctionInfo::calls,
+    const Labels labels = labels_of(ctx, index);
+    print_procedure_map(ctx, labels, &FunctionInfo::calls, index,
                         "          Procedure           Uses These Procedures:\n");
-    print_procedure_map(ctx, index, labels, &FunctionInfo::called_by,
+    print_procedure_map(ctx, labels, &FunctionInfo::called_by, index,
                         "          Procedure Name      Is Used By These Procedures:\n");
     ctx.run.out->flush();
     eject_page(ctx);

@@ -73,7 +73,12 @@ TEST_P(ModernSpool, GoesToTmpdirOrTmp) {
 
 INSTANTIATE_TEST_SUITE_P(Tmpdir, ModernSpool,
                          ::testing::Values(SpoolCase{nullptr, "/tmp"}, SpoolCase{"", "/tmp"},
-                                           SpoolCase{"/var/tmp", "/var/tmp"}));
+                                           SpoolCase{"/var/tmp", "/var/tmp"}),
+                         [](const auto& info) {
+                             // a stable name: the test's name must not hold addresses
+                             const char* t = info.param.tmpdir;
+                             return std::string(t == nullptr ? "unset" : *t ? "var_tmp" : "empty");
+                         });
 
 TEST(ModeRules, ProgressShowsOnATerminalOrWithVerbose) {
     struct Case {
