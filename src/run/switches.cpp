@@ -162,9 +162,16 @@ void take_long_option(RunContext& ctx, const std::string& word) {
 
 void check_long_options(RunContext& ctx, const std::vector<std::string>& words) {
     for (const std::string& word : words) {
-        if (word == "--") return;
+        if (word == "--") break;
         if (is_long_option(word)) take_long_option(ctx, word);
     }
+    // Standard output holds one document: two outputs there would mix.
+    const ModeOptions& m = ctx.mode;
+    int to_standard_output = 0;
+    for (const auto* file : {&m.json_file, &m.dot_file, &m.dot_modules_file, &m.pdf_file})
+        if (*file && **file == "-") ++to_standard_output;
+    if (to_standard_output > 1)
+        fail_option(ctx, "only one of --json, --dot, --dot-modules and --pdf may write to '-'");
 }
 
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
