@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include "platform/find_any.h"
 
 namespace zeb {
 
@@ -67,10 +70,12 @@ private:
     // Which first characters the keywords of each length have.
     static uint64_t bit(char c) { return uint64_t{1} << (static_cast<unsigned char>(c) & 63); }
     std::array<uint64_t, max_length + 1> first_chars_{};
+    // The length and three characters tell the keywords apart well enough;
+    // no loop over the word.
     static size_t hash(std::string_view w) {
-        uint32_t h = 2166136261u;
-        for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+        const size_t n = w.size();
+        return n * 97 + static_cast<unsigned char>(w[0]) * 1089 +
+               static_cast<unsigned char>(w[1]) * 33 + static_cast<unsigned char>(w[n - 1]);
     }
     std::array<std::string_view, mask + 1> slots_{};
 };
@@ -90,8 +95,34 @@ constexpr std::array<bool, 256> make_word_table() {
 constexpr std::array<bool, 256> word_table = make_word_table();
 
 bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
+
+// What a token that begins with a character can be, one table lookup.
+namespace cc {
+enum CharClass : unsigned char {
+    other, blank, newline, backslash, word, digit, dot, quote, slash, hash, less, punct
+};
+}  // namespace cc
+constexpr std::array<unsigned char, 256> make_class_table() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = cc::other;  // control characters, '@', '`', DEL
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') k = cc::blank;
+        else if (c == '\n') k = cc::newline;
+        else if (c == '\\') k = cc::backslash;
+        else if (c >= '0' && c <= '9') k = cc::digit;
+        else if (word_table[c]) k = cc::word;
+        else if (c == '.') k = cc::dot;
+        else if (c == '"' || c == '\'') k = cc::quote;
+        else if (c == '/') k = cc::slash;
+        else if (c == '#') k = cc::hash;
+        else if (c == '<') k = cc::less;
+        else if (c > 0x20 && c < 0x7f && c != '@' && c != '`') k = cc::punct;
+        t[c] = k;
+    }
+    return t;
+}
+constexpr std::array<unsigned char, 256> char_class = make_class_table();
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
 
 bool is_string_prefix(std::string_view w) {
     return w == "L" || w == "u" || w == "U" || w == "u8";
@@ -113,35 +144,21 @@ CLexer::CLexer(std::string_view text, LexState state)
     : text_(text), state_(state), line_start_(!state.in_directive),
       directive_words_(state.in_directive ? 2 : 0) {}
 
-void CLexer::skip_blanks() {
-    while (pos_ < text_.size()) {
-        char c = text_[pos_];
-        if (is_blank(c)) {
-            ++pos_;
-        } else if (c == '\n') {
-            ++pos_;
-            state_.in_directive = false;
-            line_start_ = true;
-            header_name_ = false;
-        } else if (c == '\\' && (pos_ + 1 == text_.size() || text_[pos_ + 1] == '\n' ||
-                                 (text_[pos_ + 1] == '\r' && pos_ + 2 < text_.size() &&
-                                  text_[pos_ + 2] == '\n'))) {
-            // A spliced line: the logical line, and any directive, goes on.
-            pos_ += pos_ + 1 == text_.size() ? 1 : text_[pos_ + 1] == '\n' ? 2 : 3;
-        } else {
-            return;
+size_t CLexer::end_of_comment(size_t from) {
+    // The '/' of the first "*/" from `from` on: '/' is rarer than '*' in
+    // comments, so the search is for it, 16 bytes at a time.
+    const char* p = text_.data();
+    const size_t n = text_.size();
+    for (size_t i = from + 1; i < n; ++i) {
+        i = find_any<'/'>(p, i, n);
+        if (i == n) break;
+        if (p[i - 1] == '*') {
+            state_.in_comment = false;
+            return i + 1;
         }
     }
-}
-
-size_t CLexer::end_of_comment(size_t from) {
-    size_t close = text_.find("*/", from);
-    if (close == std::string_view::npos) {
-        state_.in_comment = true;
-        return text_.size();
-    }
-    state_.in_comment = false;
-    return close + 2;
+    state_.in_comment = true;
+    return n;
 }
 
 size_t CLexer::end_of_literal(size_t from, char quote) {
@@ -190,8 +207,10 @@ size_t CLexer::end_of_number(size_t from) const {
 }
 
 size_t CLexer::end_of_identifier(size_t from) const {
+    const char* p = text_.data();
+    const size_t n = text_.size();
     size_t i = from;
-    while (i < text_.size() && is_word(text_[i])) ++i;
+    while (i < n && is_word(p[i])) ++i;
     return i;
 }
 
@@ -227,93 +246,159 @@ size_t CLexer::end_of_punctuator(size_t from) const {
     }
 }
 
-bool CLexer::next(CToken& token) {
-    if (pos_ >= text_.size()) return false;
-    if (state_.in_comment) {
-        token = {TokenKind::comment, pos_, end_of_comment(pos_), state_.in_directive};
-        pos_ = token.end;
-        return true;
-    }
-    if (state_.in_literal) {
-        char quote = state_.in_literal;
-        token = {quote == '"' ? TokenKind::string : TokenKind::character, pos_,
-                 end_of_literal(pos_, quote), state_.in_directive};
-        pos_ = token.end;
-        return true;
-    }
-    skip_blanks();
-    if (pos_ >= text_.size()) return false;
-    const size_t start = pos_;
-    const char c = text_[start];
-    const char c2 = start + 1 < text_.size() ? text_[start + 1] : '\0';
-    TokenKind kind = TokenKind::punctuator;
-    size_t end = start + 1;
-    bool starts_line = line_start_;
-    line_start_ = false;
+bool CLexer::next(CToken& token) { return next_tokens(&token, 1) == 1; }
 
-    if (c == '/' && c2 == '*') {
-        kind = TokenKind::comment;
-        end = end_of_comment(start + 2);
-        line_start_ = starts_line;  // a comment keeps a line's start
-    } else if (c == '/' && c2 == '/') {
-        kind = TokenKind::comment;
-        end = start + 2;
-        for (;;) {  // a line comment goes on over spliced lines
-            size_t nl = text_.find('\n', end);
-            if (nl == std::string_view::npos) {
-                end = text_.size();
+size_t CLexer::next_tokens(CToken* out, size_t capacity) {
+    const char* const p = text_.data();
+    const size_t n = text_.size();
+    size_t pos = pos_;
+    size_t count = 0;
+    // The state of the line, in locals while the loop runs.
+    bool in_directive = state_.in_directive;
+    bool line_start = line_start_;
+    int words = directive_words_;
+    bool header_name = header_name_;
+    while (count < capacity && pos < n) {
+        // An open comment or literal carries over only into the start of a
+        // text: elsewhere one that stays open runs to the end.
+        if (state_.in_comment) {
+            size_t end = end_of_comment(pos);
+            out[count++] = {TokenKind::comment, pos, end, in_directive};
+            pos = end;
+            continue;
+        }
+        if (state_.in_literal) {
+            char quote = state_.in_literal;
+            size_t end = end_of_literal(pos, quote);
+            out[count++] = {quote == '"' ? TokenKind::string : TokenKind::character, pos, end,
+                            in_directive};
+            pos = end;
+            continue;
+        }
+        // blanks, line breaks and spliced lines
+        unsigned char cls;
+        for (;;) {
+            if (pos >= n) goto done;
+            cls = char_class[static_cast<unsigned char>(p[pos])];
+            if (cls == cc::blank) {
+                ++pos;
+            } else if (cls == cc::newline) {
+                ++pos;
+                in_directive = false;
+                line_start = true;
+                header_name = false;
+            } else if (cls == cc::backslash &&
+                       (pos + 1 == n || p[pos + 1] == '\n' ||
+                        (p[pos + 1] == '\r' && pos + 2 < n && p[pos + 2] == '\n'))) {
+                // A spliced line: the logical line, and any directive, goes on.
+                pos += pos + 1 == n ? 1 : p[pos + 1] == '\n' ? 2 : 3;
+            } else {
                 break;
             }
-            end = nl;
-            if (!continued(text_.substr(start, nl - start))) break;
-            end = nl + 1;
         }
-    } else if (c == '#' && starts_line && !state_.in_directive) {
-        kind = TokenKind::directive;
-        state_.in_directive = true;
-        directive_words_ = 0;
-    } else if (c == '"' || c == '\'') {
-        kind = c == '"' ? TokenKind::string : TokenKind::character;
-        end = end_of_literal(start + 1, c);
-    } else if (c == '<' && header_name_) {
-        size_t close = text_.find_first_of(">\n", start + 1);
-        end = close == std::string_view::npos ? text_.size()
-              : text_[close] == '>'           ? close + 1
-                                              : close;
-        kind = TokenKind::string;
-    } else if (is_digit(c) || (c == '.' && is_digit(c2))) {
-        kind = TokenKind::number;
-        end = end_of_number(start);
-    } else if (is_word(c)) {
-        end = end_of_identifier(start);
-        std::string_view word = text_.substr(start, end - start);
-        if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'') &&
-            is_string_prefix(word)) {
-            char quote = text_[end];
-            kind = quote == '"' ? TokenKind::string : TokenKind::character;
-            end = end_of_literal(end + 1, quote);
-        } else if (state_.in_directive && directive_words_ == 1) {
-            kind = TokenKind::directive;
-            header_name_ = word == "include" || word == "include_next" || word == "import";
-        } else {
-            kind = is_c_keyword(word) ? TokenKind::keyword : TokenKind::identifier;
+        const size_t start = pos;
+        const char c2 = start + 1 < n ? p[start + 1] : '\0';
+        TokenKind kind = TokenKind::punctuator;
+        size_t end = start + 1;
+        const bool starts_line = line_start;
+        line_start = false;
+        switch (cls) {
+        case cc::slash:
+            if (c2 == '*') {
+                kind = TokenKind::comment;
+                end = end_of_comment(start + 2);
+                line_start = starts_line;  // a comment keeps a line's start
+            } else if (c2 == '/') {
+                kind = TokenKind::comment;
+                end = start + 2;
+                for (;;) {  // a line comment goes on over spliced lines
+                    size_t nl = find_any<'\n'>(p, end, n);
+                    if (nl == n) {
+                        end = n;
+                        break;
+                    }
+                    end = nl;
+                    if (!continued(text_.substr(start, nl - start))) break;
+                    end = nl + 1;
+                }
+            } else {
+                end = end_of_punctuator(start);
+            }
+            break;
+        case cc::hash:
+            if (starts_line && !in_directive) {
+                kind = TokenKind::directive;
+                in_directive = true;
+                words = 0;
+            } else {
+                end = end_of_punctuator(start);
+            }
+            break;
+        case cc::quote:
+            kind = p[start] == '"' ? TokenKind::string : TokenKind::character;
+            end = end_of_literal(start + 1, p[start]);
+            break;
+        case cc::less:
+            if (header_name) {
+                size_t close = text_.find_first_of(">\n", start + 1);
+                end = close == std::string_view::npos ? n : p[close] == '>' ? close + 1 : close;
+                kind = TokenKind::string;
+            } else {
+                end = end_of_punctuator(start);
+            }
+            break;
+        case cc::dot:
+            if (is_digit(c2)) {
+                kind = TokenKind::number;
+                end = end_of_number(start);
+            } else {
+                end = end_of_punctuator(start);
+            }
+            break;
+        case cc::digit:
+            kind = TokenKind::number;
+            end = end_of_number(start);
+            break;
+        case cc::word: {
+            end = end_of_identifier(start + 1);
+            std::string_view w(p + start, end - start);
+            if (end < n && (p[end] == '"' || p[end] == '\'') && is_string_prefix(w)) {
+                const char q = p[end];
+                kind = q == '"' ? TokenKind::string : TokenKind::character;
+                end = end_of_literal(end + 1, q);
+            } else if (in_directive && words == 1) {
+                kind = TokenKind::directive;
+                header_name = w == "include" || w == "include_next" || w == "import";
+            } else {
+                kind = keyword_set.contains(w) ? TokenKind::keyword : TokenKind::identifier;
+            }
+            break;
         }
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == '@' || c == '`' ||
-               c == 0x7f) {
-        kind = TokenKind::other;
-    } else {
-        end = end_of_punctuator(start);
+        case cc::punct:
+            end = end_of_punctuator(start);
+            break;
+        default:  // control characters, a lone backslash, '@', '`', DEL
+            kind = TokenKind::other;
+            break;
+        }
+        if (in_directive && kind != TokenKind::comment) ++words;
+        out[count++] = {kind, start, end, in_directive};
+        pos = end;
     }
-    if (state_.in_directive && kind != TokenKind::comment) ++directive_words_;
-    token = {kind, start, end, state_.in_directive};
-    pos_ = end;
-    return true;
+done:
+    pos_ = pos;
+    state_.in_directive = in_directive;
+    line_start_ = line_start;
+    directive_words_ = words;
+    header_name_ = header_name;
+    return count;
 }
 
 void lex_line(std::string_view line, LexState& state, std::vector<CToken>& tokens) {
     CLexer lexer(line, state);
-    CToken token{};
-    while (lexer.next(token)) tokens.push_back(token);
+    CToken batch[64];
+    while (size_t got = lexer.next_tokens(batch, std::size(batch)))
+        tokens.insert(tokens.end(), batch, batch + got);
     LexState after = lexer.state();
     // A preprocessor line goes on only over a backslash or an open comment.
     after.in_directive = after.in_directive && (continued(line) || after.in_comment);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "analysis/c_lexer.h"
@@ -804,9 +805,11 @@ void Analyser::other_branch_token(const Tok& t) {
 
 CAnalysis Analyser::run() {
     CLexer lexer(text_);
-    CToken ct{};
+    CToken batch[256];
     size_t prev_end = 0;
-    while (lexer.next(ct)) {
+    while (size_t got = lexer.next_tokens(batch, std::size(batch))) {
+      for (size_t k = 0; k < got; ++k) {
+        const CToken& ct = batch[k];
         if (ct.in_directive) {
             directive_token(ct);
             continue;
@@ -830,6 +833,7 @@ CAnalysis Analyser::run() {
             file_token(t);
         }
         prev_end = ct.end;
+      }
     }
     return std::move(result_);
 }
