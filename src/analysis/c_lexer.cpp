@@ -2,6 +2,7 @@
 #include "analysis/c_lexer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -98,8 +99,9 @@ bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
 
 // What a token that begins with a character can be, one table lookup.
 namespace cc {
+// The first three are what may lie between tokens.
 enum CharClass : unsigned char {
-    other, blank, newline, backslash, word, digit, dot, quote, slash, hash, less, punct
+    blank, newline, backslash, other, word, digit, dot, quote, slash, hash, less, punct
 };
 }  // namespace cc
 constexpr std::array<unsigned char, 256> make_class_table() {
@@ -122,6 +124,63 @@ constexpr std::array<unsigned char, 256> make_class_table() {
     return t;
 }
 constexpr std::array<unsigned char, 256> char_class = make_class_table();
+
+// The end of the punctuator that begins at p[from].
+inline size_t end_of_punctuator(const char* p, size_t from, size_t n) {
+    const char c = p[from];
+    const char d = from + 1 < n ? p[from + 1] : '\0';
+    const char e = from + 2 < n ? p[from + 2] : '\0';
+    switch (c) {
+    case '.':
+        return d == '.' && e == '.' ? from + 3 : from + 1;
+    case '<':
+    case '>':
+        if (d == c) return e == '=' ? from + 3 : from + 2;  // << >> <<= >>=
+        return d == '=' ? from + 2 : from + 1;
+    case '-':
+        return d == '>' || d == '-' || d == '=' ? from + 2 : from + 1;
+    case '+':
+    case '&':
+    case '|':
+        return d == c || d == '=' ? from + 2 : from + 1;
+    case '#':
+    case ':':
+        return d == c ? from + 2 : from + 1;
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '=':
+    case '!':
+        return d == '=' ? from + 2 : from + 1;
+    default:
+        return from + 1;
+    }
+}
+
+// The end of the run of identifier characters that begins at `from`: 16
+// bytes at a time while 16 are left (identifiers are mostly shorter, so
+// this is one step), then one at a time.
+size_t end_of_word(const char* p, size_t from, size_t n) {
+#ifdef __SSE2__
+    for (; from + 16 <= n; from += 16) {
+        const __m128i b = load16(p + from);
+        const __m128i lower = _mm_or_si128(b, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                             _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(b, _mm_set1_epi8('9' + 1)));
+        const __m128i high = _mm_cmplt_epi8(b, _mm_setzero_si128());  // UTF-8 bytes
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('_')),
+                                           _mm_cmpeq_epi8(b, _mm_set1_epi8('$')));
+        const __m128i in_word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(high, marks));
+        const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(in_word)) & 0xffffu;
+        if (stop) return from + static_cast<size_t>(std::countr_zero(stop));
+    }
+#endif
+    while (from < n && is_word(p[from])) ++from;
+    return from;
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_string_prefix(std::string_view w) {
@@ -206,46 +265,6 @@ size_t CLexer::end_of_number(size_t from) const {
     return i;
 }
 
-size_t CLexer::end_of_identifier(size_t from) const {
-    const char* p = text_.data();
-    const size_t n = text_.size();
-    size_t i = from;
-    while (i < n && is_word(p[i])) ++i;
-    return i;
-}
-
-size_t CLexer::end_of_punctuator(size_t from) const {
-    const char c = text_[from];
-    const char d = from + 1 < text_.size() ? text_[from + 1] : '\0';
-    const char e = from + 2 < text_.size() ? text_[from + 2] : '\0';
-    switch (c) {
-    case '.':
-        return d == '.' && e == '.' ? from + 3 : from + 1;
-    case '<':
-    case '>':
-        if (d == c) return e == '=' ? from + 3 : from + 2;  // << >> <<= >>=
-        return d == '=' ? from + 2 : from + 1;
-    case '-':
-        return d == '>' || d == '-' || d == '=' ? from + 2 : from + 1;
-    case '+':
-    case '&':
-    case '|':
-        return d == c || d == '=' ? from + 2 : from + 1;
-    case '#':
-    case ':':
-        return d == c ? from + 2 : from + 1;
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-    case '=':
-    case '!':
-        return d == '=' ? from + 2 : from + 1;
-    default:
-        return from + 1;
-    }
-}
-
 bool CLexer::next(CToken& token) { return next_tokens(&token, 1) == 1; }
 
 size_t CLexer::next_tokens(CToken* out, size_t capacity) {
@@ -258,28 +277,26 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
     bool line_start = line_start_;
     int words = directive_words_;
     bool header_name = header_name_;
+    // An open comment or literal carries over only into the start of a text:
+    // elsewhere one that stays open runs to the end.
+    if (count < capacity && pos < n && state_.in_comment) {
+        size_t end = end_of_comment(pos);
+        out[count++] = {TokenKind::comment, pos, end, in_directive};
+        pos = end;
+    } else if (count < capacity && pos < n && state_.in_literal) {
+        char q = state_.in_literal;
+        size_t end = end_of_literal(pos, q);
+        out[count++] = {q == '"' ? TokenKind::string : TokenKind::character, pos, end,
+                        in_directive};
+        pos = end;
+    }
     while (count < capacity && pos < n) {
-        // An open comment or literal carries over only into the start of a
-        // text: elsewhere one that stays open runs to the end.
-        if (state_.in_comment) {
-            size_t end = end_of_comment(pos);
-            out[count++] = {TokenKind::comment, pos, end, in_directive};
-            pos = end;
-            continue;
-        }
-        if (state_.in_literal) {
-            char quote = state_.in_literal;
-            size_t end = end_of_literal(pos, quote);
-            out[count++] = {quote == '"' ? TokenKind::string : TokenKind::character, pos, end,
-                            in_directive};
-            pos = end;
-            continue;
-        }
         // blanks, line breaks and spliced lines
         unsigned char cls;
         for (;;) {
             if (pos >= n) goto done;
             cls = char_class[static_cast<unsigned char>(p[pos])];
+            if (cls > cc::backslash) break;
             if (cls == cc::blank) {
                 ++pos;
             } else if (cls == cc::newline) {
@@ -297,13 +314,32 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
             }
         }
         const size_t start = pos;
-        const char c2 = start + 1 < n ? p[start + 1] : '\0';
         TokenKind kind = TokenKind::punctuator;
         size_t end = start + 1;
+        bool punctuator = false;  // its end is found after the switch
         const bool starts_line = line_start;
         line_start = false;
         switch (cls) {
-        case cc::slash:
+        case cc::word: {
+            end = end_of_word(p, start + 1, n);
+            std::string_view w(p + start, end - start);
+            if (end < n && (p[end] == '"' || p[end] == '\'') && is_string_prefix(w)) {
+                const char q = p[end];
+                kind = q == '"' ? TokenKind::string : TokenKind::character;
+                end = end_of_literal(end + 1, q);
+            } else if (in_directive && words == 1) {
+                kind = TokenKind::directive;
+                header_name = w == "include" || w == "include_next" || w == "import";
+            } else {
+                kind = keyword_set.contains(w) ? TokenKind::keyword : TokenKind::identifier;
+            }
+            break;
+        }
+        case cc::punct:
+            punctuator = true;
+            break;
+        case cc::slash: {
+            const char c2 = start + 1 < n ? p[start + 1] : '\0';
             if (c2 == '*') {
                 kind = TokenKind::comment;
                 end = end_of_comment(start + 2);
@@ -322,16 +358,17 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
                     end = nl + 1;
                 }
             } else {
-                end = end_of_punctuator(start);
+                punctuator = true;
             }
             break;
+        }
         case cc::hash:
             if (starts_line && !in_directive) {
                 kind = TokenKind::directive;
                 in_directive = true;
                 words = 0;
             } else {
-                end = end_of_punctuator(start);
+                punctuator = true;
             }
             break;
         case cc::quote:
@@ -344,43 +381,26 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
                 end = close == std::string_view::npos ? n : p[close] == '>' ? close + 1 : close;
                 kind = TokenKind::string;
             } else {
-                end = end_of_punctuator(start);
+                punctuator = true;
             }
             break;
         case cc::dot:
-            if (is_digit(c2)) {
+            if (start + 1 < n && is_digit(p[start + 1])) {
                 kind = TokenKind::number;
                 end = end_of_number(start);
             } else {
-                end = end_of_punctuator(start);
+                punctuator = true;
             }
             break;
         case cc::digit:
             kind = TokenKind::number;
             end = end_of_number(start);
             break;
-        case cc::word: {
-            end = end_of_identifier(start + 1);
-            std::string_view w(p + start, end - start);
-            if (end < n && (p[end] == '"' || p[end] == '\'') && is_string_prefix(w)) {
-                const char q = p[end];
-                kind = q == '"' ? TokenKind::string : TokenKind::character;
-                end = end_of_literal(end + 1, q);
-            } else if (in_directive && words == 1) {
-                kind = TokenKind::directive;
-                header_name = w == "include" || w == "include_next" || w == "import";
-            } else {
-                kind = keyword_set.contains(w) ? TokenKind::keyword : TokenKind::identifier;
-            }
-            break;
-        }
-        case cc::punct:
-            end = end_of_punctuator(start);
-            break;
         default:  // control characters, a lone backslash, '@', '`', DEL
             kind = TokenKind::other;
             break;
         }
+        if (punctuator) end = end_of_punctuator(p, start, n);
         if (in_directive && kind != TokenKind::comment) ++words;
         out[count++] = {kind, start, end, in_directive};
         pos = end;

@@ -54,8 +54,6 @@ private:
     size_t end_of_comment(size_t from);
     size_t end_of_literal(size_t from, char quote);
     size_t end_of_number(size_t from) const;
-    size_t end_of_identifier(size_t from) const;
-    size_t end_of_punctuator(size_t from) const;
 
     std::string_view text_;
     LexState state_;
