@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -58,8 +59,14 @@ struct Tok {
     bool space_before() const { return begin > gap; }
 };
 
-// A hash of a name, 8 bytes at a time.
-uint64_t hash_name(std::string_view w) {
+// What stands before the first token of a body, in place of the tokens
+// before it: no name, no keyword, and the '{' a body begins with.
+constexpr Tok body_start{0, 0, 0, TokenKind::other, '{', 0};
+
+// A hash of a name that lies in a text ending at `text_end`, 8 bytes at a
+// time. The last bytes are read with one load when 8 bytes are left in the
+// text; the value is the same either way.
+uint64_t hash_name(std::string_view w, const char* text_end) {
     const char* p = w.data();
     size_t n = w.size();
     uint64_t h = n * 0x9E3779B97F4A7C15ull;
@@ -70,7 +77,12 @@ uint64_t hash_name(std::string_view w) {
         h ^= h >> 32;
     }
     uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    if (std::endian::native == std::endian::little && text_end - p >= 8) {
+        std::memcpy(&v, p, 8);
+        v &= (uint64_t{1} << (8 * n)) - 1;  // n < 8
+    } else {
+        for (size_t i = 0; i < n; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
     h = (h ^ v) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
@@ -86,7 +98,7 @@ public:
         ++generation_;
         count_ = 0;
     }
-    // `h` is hash_name(name), worked out once for the lookups of one name.
+    // `h` is hash_of(name), worked out once for the lookups of one name.
     bool contains(std::string_view name, uint64_t h, size_t tag = 0) const {
         const uint64_t key = mix(h, tag);
         size_t mask = keys_.size() - 1;
@@ -114,7 +126,7 @@ private:
     struct Key {
         std::string_view name;
         size_t tag = 0;
-        uint64_t hash = 0;  // mix(hash_name(name), tag)
+        uint64_t hash = 0;  // mix(hash_of(name), tag)
     };
     static uint64_t mix(uint64_t h, size_t tag) {
         h = (h ^ (tag * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
@@ -297,6 +309,9 @@ private:
         }
         return t;
     }
+    uint64_t hash_of(std::string_view name) const {
+        return hash_name(name, text_.data() + text_.size());
+    }
     bool line_before(const Tok& t) const {
         return std::memchr(text_.data() + t.gap, '\n', t.begin - t.gap) != nullptr;
     }
@@ -328,8 +343,7 @@ private:
         bool in_body = false;
         size_t body_depth = 0;
         size_t definition = 0;
-        Tok hist[3]{};         // the last tokens of the body, latest first
-        size_t hist_count = 0;
+        Tok hist[3]{};         // the last tokens of the body, latest first (body_start before the first)
         bool declaration = false;  // the body's statement begins with a type keyword
         size_t body_parens = 0;    // open parentheses in the body's statement
         bool in_initialiser = false;  // after an '=' of the statement's own level
@@ -776,7 +790,7 @@ void Analyser::on_open_brace() {
     if (defined) {
         ps_.in_body = true;
         ps_.body_depth = 1;
-        ps_.hist_count = 0;
+        ps_.hist[0] = ps_.hist[1] = ps_.hist[2] = body_start;
     } else {
         ps_.aggregate_depth = 1;
     }
@@ -785,6 +799,9 @@ void Analyser::on_open_brace() {
 void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
                       size_t params_open, size_t params_close) {
     FoundDefinition d;
+    size_t length = 0;
+    for (size_t i = start; i <= end; ++i) length += ps_.stmt[i].end - ps_.stmt[i].begin + 1;
+    d.text.reserve(length);
     d.offset = ps_.stmt[start].begin;
     d.is_static = false;
     d.name_offset = 0;
@@ -812,14 +829,14 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
         char after = punct(ps_.stmt[i + 1]);
         if (after == ',' || after == ')' || after == '[') {
             const std::string_view w = word(ps_.stmt[i]);
-            declared_.insert(w, hash_name(w));
+            declared_.insert(w, hash_of(w));
         }
     }
 }
 
 // --- bodies ---
 
-// `h`: hash_name(name), needed for a use only
+// `h`: hash_of(name), needed for a use only
 void Analyser::record(size_t offset, std::string_view name, bool is_call, uint64_t h) {
     if (!is_call && !reported_.insert(name, h, ps_.definition)) return;
     result_.calls.push_back({offset, ps_.definition, name, is_call});
@@ -827,45 +844,43 @@ void Analyser::record(size_t offset, std::string_view name, bool is_call, uint64
 
 void Analyser::body_token(const Tok& t) {
     const char c = punct(t);
-    const size_t seen = ps_.hist_count;
-    const Tok* p0 = seen > 0 ? &ps_.hist[0] : nullptr;  // the token before t
-    const Tok* p1 = seen > 1 ? &ps_.hist[1] : nullptr;
-    const Tok* p2 = seen > 2 ? &ps_.hist[2] : nullptr;
-    if (p0 && is_name(*p0)) {
+    const Tok* p0 = &ps_.hist[0];  // the token before t
+    const Tok* p1 = &ps_.hist[1];
+    const Tok* p2 = &ps_.hist[2];
+    if (is_name(*p0)) {
         std::string_view name = word(*p0);
-        const bool type1 = p1 && (p1->flags & type_word);
-        const bool member = p1 && (p1->flags & member_op);
+        const bool type1 = p1->flags & type_word;
+        const bool member = p1->flags & member_op;
         if (c == '(') {
             // `int f(void);` inside a body declares f; it does not call it.
-            bool declaration = p1 && (type1 || is_name(*p1));
+            bool declaration = type1 || is_name(*p1);
             if (!member && !declaration) record(p0->begin, name, true);
         } else if (!member) {
-            char c1 = p1 ? punct(*p1) : '{';
+            char c1 = punct(*p1);
             bool type_before =
-                p1 && (type1 || is_name(*p1) ||
-                       (c1 == '*' && p2 &&
-                        ((p2->flags & type_word) || is_name(*p2) || punct(*p2) == '*')));
+                type1 || is_name(*p1) ||
+                (c1 == '*' && ((p2->flags & type_word) || is_name(*p2) || punct(*p2) == '*'));
             const bool ends_declarator = c == '=' || c == ';' || c == ',' || c == '[';
             // `int a = 0, b, *c;`: the names after the commas of a declaration
             // (not inside the parentheses of a call, nor in an initialiser)
             const bool listed = ps_.declaration && ps_.body_parens == 0 && ends_declarator &&
-                                (c1 == ',' || (c1 == '*' && p2 && punct(*p2) == ','));
+                                (c1 == ',' || (c1 == '*' && punct(*p2) == ','));
             bool declares = (!ps_.in_initialiser && type_before &&
                              (ends_declarator || c == ')')) ||
                             (listed && !ps_.in_initialiser) ||
-                            (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
+                            (c == ')' && c1 == '*' && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
-            bool tag = p1 && (p1->flags & tag_or_goto);
+            bool tag = p1->flags & tag_or_goto;
             if (declares) {
-                declared_.insert(name, hash_name(name));
+                declared_.insert(name, hash_of(name));
             } else if (!label && !tag) {
-                const uint64_t h = hash_name(name);
+                const uint64_t h = hash_of(name);
                 if (!declared_.contains(name, h)) record(p0->begin, name, false, h);
             }
         }
     }
     // A statement that begins with a type keyword declares names.
-    const char c0 = p0 ? punct(*p0) : '{';
+    const char c0 = punct(*p0);
     if (c0 == ';' || c0 == '{' || c0 == '}') {
         ps_.declaration = t.flags & type_word;
         ps_.body_parens = 0;
@@ -886,7 +901,6 @@ void Analyser::body_token(const Tok& t) {
     ps_.hist[2] = ps_.hist[1];
     ps_.hist[1] = ps_.hist[0];
     ps_.hist[0] = t;
-    if (ps_.hist_count < 3) ++ps_.hist_count;
 }
 
 void Analyser::other_branch_token(const Tok& t) {
