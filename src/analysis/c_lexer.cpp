@@ -101,7 +101,7 @@ bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
 namespace cc {
 // The first three are what may lie between tokens.
 enum CharClass : unsigned char {
-    blank, newline, backslash, other, word, digit, dot, quote, slash, hash, less, punct
+    blank, newline, backslash, other, word, digit, dot, quote, slash, hash, less, punct, single
 };
 }  // namespace cc
 constexpr std::array<unsigned char, 256> make_class_table() {
@@ -118,6 +118,9 @@ constexpr std::array<unsigned char, 256> make_class_table() {
         else if (c == '/') k = cc::slash;
         else if (c == '#') k = cc::hash;
         else if (c == '<') k = cc::less;
+        else if (c == '(' || c == ')' || c == ',' || c == ';' || c == '{' || c == '}' ||
+                 c == '[' || c == ']' || c == '?' || c == '~')
+            k = cc::single;  // a punctuator of one character whatever follows
         else if (c > 0x20 && c < 0x7f && c != '@' && c != '`') k = cc::punct;
         t[c] = k;
     }
@@ -335,6 +338,8 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
             }
             break;
         }
+        case cc::single:
+            break;
         case cc::punct:
             punctuator = true;
             break;
