@@ -315,7 +315,10 @@ private:
     bool line_before(const Tok& t) const {
         return std::memchr(text_.data() + t.gap, '\n', t.begin - t.gap) != nullptr;
     }
-    std::string_view word(const Tok& t) const { return text_.substr(t.begin, t.end - t.begin); }
+    // Tokens lie inside the text: no bounds check.
+    std::string_view word(const Tok& t) const {
+        return std::string_view(text_.data() + t.begin, t.end - t.begin);
+    }
     static char punct(const Tok& t) { return t.ch; }
     bool is_name(const Tok& t) const { return t.kind == TokenKind::identifier; }
     char punct_at(size_t i) const { return i < ps_.stmt.size() ? punct(ps_.stmt[i]) : '\0'; }
@@ -381,7 +384,7 @@ private:
 // --- conditional compilation ---
 
 void Analyser::directive_token(const CToken& t) {
-    std::string_view w = text_.substr(t.begin, t.end - t.begin);
+    std::string_view w(text_.data() + t.begin, t.end - t.begin);
     if (t.kind == TokenKind::directive && t.end - t.begin == 1 && text_[t.begin] == '#') {
         finish_directive();
         pending_ = true;
