@@ -286,7 +286,11 @@ private:
     // bodies
     void body_token(const Tok& t);
     void other_branch_token(const Tok& t);
-    void record(size_t offset, std::string_view name, bool is_call, uint64_t h = 0);
+    // A call, or a use (`h` is then hash_of(name)) reported once per body.
+    void record(size_t offset, std::string_view name, bool is_call, uint64_t h = 0) {
+        if (!is_call && !reported_.insert(name, h, ps_.definition)) return;
+        result_.calls.push_back({offset, ps_.definition, name, is_call});
+    }
 
     static size_t slots_for(size_t names) {
         size_t size = 64;
@@ -838,12 +842,6 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
 }
 
 // --- bodies ---
-
-// `h`: hash_of(name), needed for a use only
-void Analyser::record(size_t offset, std::string_view name, bool is_call, uint64_t h) {
-    if (!is_call && !reported_.insert(name, h, ps_.definition)) return;
-    result_.calls.push_back({offset, ps_.definition, name, is_call});
-}
 
 void Analyser::body_token(const Tok& t) {
     const char c = punct(t);
