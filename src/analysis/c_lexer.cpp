@@ -274,7 +274,8 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
     const char* const p = text_.data();
     const size_t n = text_.size();
     size_t pos = pos_;
-    size_t count = 0;
+    CToken* o = out;
+    CToken* const full = out + capacity;
     // The state of the line, in locals while the loop runs.
     bool in_directive = state_.in_directive;
     bool line_start = line_start_;
@@ -282,18 +283,18 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
     bool header_name = header_name_;
     // An open comment or literal carries over only into the start of a text:
     // elsewhere one that stays open runs to the end.
-    if (count < capacity && pos < n && state_.in_comment) {
+    if (o < full && pos < n && state_.in_comment) {
         size_t end = end_of_comment(pos);
-        out[count++] = {TokenKind::comment, pos, end, in_directive};
+        *o++ = {TokenKind::comment, pos, end, in_directive};
         pos = end;
-    } else if (count < capacity && pos < n && state_.in_literal) {
+    } else if (o < full && pos < n && state_.in_literal) {
         char q = state_.in_literal;
         size_t end = end_of_literal(pos, q);
-        out[count++] = {q == '"' ? TokenKind::string : TokenKind::character, pos, end,
+        *o++ = {q == '"' ? TokenKind::string : TokenKind::character, pos, end,
                         in_directive};
         pos = end;
     }
-    while (count < capacity && pos < n) {
+    while (o < full && pos < n) {
         // blanks, line breaks and spliced lines
         unsigned char cls;
         for (;;) {
@@ -407,7 +408,7 @@ size_t CLexer::next_tokens(CToken* out, size_t capacity) {
         }
         if (punctuator) end = end_of_punctuator(p, start, n);
         if (in_directive && kind != TokenKind::comment) ++words;
-        out[count++] = {kind, start, end, in_directive};
+        *o++ = {kind, start, end, in_directive};
         pos = end;
     }
 done:
@@ -416,7 +417,7 @@ done:
     line_start_ = line_start;
     directive_words_ = words;
     header_name_ = header_name;
-    return count;
+    return static_cast<size_t>(o - out);
 }
 
 void lex_line(std::string_view line, LexState& state, std::vector<CToken>& tokens) {
