@@ -90,6 +90,15 @@ uint64_t hash_name(std::string_view w, const char* text_end) {
 // A set of names, each with a number (the definition it belongs to),
 // reused without freeing: open addressing over views, emptied by a new
 // generation number.
+// Whether two names are the same; names are short, so a loop beats a call.
+bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 class NameSet {
 public:
     // `size`: a power of two, the slots to begin with
@@ -103,7 +112,7 @@ public:
         const uint64_t key = mix(h, tag);
         size_t mask = keys_.size() - 1;
         for (size_t i = key & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].hash == key && keys_[i].tag == tag && keys_[i].name == name) return true;
+            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return true;
         }
         return false;
     }
@@ -114,7 +123,7 @@ public:
         size_t mask = keys_.size() - 1;
         size_t i = key & mask;
         for (; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].hash == key && keys_[i].tag == tag && keys_[i].name == name) return false;
+            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return false;
         }
         keys_[i] = {name, tag, key};
         stamps_[i] = generation_;
