@@ -817,16 +817,21 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
     FoundDefinition d;
     size_t length = 0;
     for (size_t i = start; i <= end; ++i) length += ps_.stmt[i].end - ps_.stmt[i].begin + 1;
-    d.text.reserve(length);
+    d.text.resize(length);  // room for every token and a blank before each
+    char* const first = d.text.data();
+    char* out = first;
     d.offset = ps_.stmt[start].begin;
     d.is_static = false;
     d.name_offset = 0;
     for (size_t i = start; i <= end; ++i) {
-        if (i > start && ps_.stmt[i].space_before()) d.text += ' ';
-        if (i == name) d.name_offset = d.text.size();
-        d.text += word(ps_.stmt[i]);
-        if (i < decl_start && word(ps_.stmt[i]) == "static") d.is_static = true;
+        if (i > start && ps_.stmt[i].space_before()) *out++ = ' ';
+        if (i == name) d.name_offset = static_cast<size_t>(out - first);
+        const std::string_view w = word(ps_.stmt[i]);
+        std::memcpy(out, w.data(), w.size());
+        out += w.size();
+        if (i < decl_start && w == "static") d.is_static = true;
     }
+    d.text.resize(static_cast<size_t>(out - first));
     const std::string_view name_view = word(ps_.stmt[name]);
     d.name = std::string(name_view);
     // The same function written again in another branch of an #if is one
