@@ -2,8 +2,12 @@
 #include "analysis/c_lexer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include "platform/find_any.h"
 
 namespace zeb {
 
@@ -67,10 +71,12 @@ private:
     // Which first characters the keywords of each length have.
     static uint64_t bit(char c) { return uint64_t{1} << (static_cast<unsigned char>(c) & 63); }
     std::array<uint64_t, max_length + 1> first_chars_{};
+    // The length and three characters tell the keywords apart well enough;
+    // no loop over the word.
     static size_t hash(std::string_view w) {
-        uint32_t h = 2166136261u;
-        for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+        const size_t n = w.size();
+        return n * 97 + static_cast<unsigned char>(w[0]) * 1089 +
+               static_cast<unsigned char>(w[1]) * 33 + static_cast<unsigned char>(w[n - 1]);
     }
     std::array<std::string_view, mask + 1> slots_{};
 };
@@ -90,8 +96,95 @@ constexpr std::array<bool, 256> make_word_table() {
 constexpr std::array<bool, 256> word_table = make_word_table();
 
 bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
+
+// What a token that begins with a character can be, one table lookup.
+namespace cc {
+// The first three are what may lie between tokens.
+enum CharClass : unsigned char {
+    blank, newline, backslash, other, word, digit, dot, quote, slash, hash, less, punct, single
+};
+}  // namespace cc
+constexpr std::array<unsigned char, 256> make_class_table() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = cc::other;  // control characters, '@', '`', DEL
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') k = cc::blank;
+        else if (c == '\n') k = cc::newline;
+        else if (c == '\\') k = cc::backslash;
+        else if (c >= '0' && c <= '9') k = cc::digit;
+        else if (word_table[c]) k = cc::word;
+        else if (c == '.') k = cc::dot;
+        else if (c == '"' || c == '\'') k = cc::quote;
+        else if (c == '/') k = cc::slash;
+        else if (c == '#') k = cc::hash;
+        else if (c == '<') k = cc::less;
+        else if (c == '(' || c == ')' || c == ',' || c == ';' || c == '{' || c == '}' ||
+                 c == '[' || c == ']' || c == '?' || c == '~')
+            k = cc::single;  // a punctuator of one character whatever follows
+        else if (c > 0x20 && c < 0x7f && c != '@' && c != '`') k = cc::punct;
+        t[c] = k;
+    }
+    return t;
+}
+constexpr std::array<unsigned char, 256> char_class = make_class_table();
+
+// The end of the punctuator that begins at p[from].
+inline size_t end_of_punctuator(const char* p, size_t from, size_t n) {
+    const char c = p[from];
+    const char d = from + 1 < n ? p[from + 1] : '\0';
+    const char e = from + 2 < n ? p[from + 2] : '\0';
+    switch (c) {
+    case '.':
+        return d == '.' && e == '.' ? from + 3 : from + 1;
+    case '<':
+    case '>':
+        if (d == c) return e == '=' ? from + 3 : from + 2;  // << >> <<= >>=
+        return d == '=' ? from + 2 : from + 1;
+    case '-':
+        return d == '>' || d == '-' || d == '=' ? from + 2 : from + 1;
+    case '+':
+    case '&':
+    case '|':
+        return d == c || d == '=' ? from + 2 : from + 1;
+    case '#':
+    case ':':
+        return d == c ? from + 2 : from + 1;
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '=':
+    case '!':
+        return d == '=' ? from + 2 : from + 1;
+    default:
+        return from + 1;
+    }
+}
+
+// The end of the run of identifier characters that begins at `from`: 16
+// bytes at a time while 16 are left (identifiers are mostly shorter, so
+// this is one step), then one at a time.
+size_t end_of_word(const char* p, size_t from, size_t n) {
+#ifdef __SSE2__
+    for (; from + 16 <= n; from += 16) {
+        const __m128i b = load16(p + from);
+        const __m128i lower = _mm_or_si128(b, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                             _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(b, _mm_set1_epi8('9' + 1)));
+        const __m128i high = _mm_cmplt_epi8(b, _mm_setzero_si128());  // UTF-8 bytes
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('_')),
+                                           _mm_cmpeq_epi8(b, _mm_set1_epi8('$')));
+        const __m128i in_word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(high, marks));
+        const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(in_word)) & 0xffffu;
+        if (stop) return from + static_cast<size_t>(std::countr_zero(stop));
+    }
+#endif
+    while (from < n && is_word(p[from])) ++from;
+    return from;
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
 
 bool is_string_prefix(std::string_view w) {
     return w == "L" || w == "u" || w == "U" || w == "u8";
@@ -113,35 +206,21 @@ CLexer::CLexer(std::string_view text, LexState state)
     : text_(text), state_(state), line_start_(!state.in_directive),
       directive_words_(state.in_directive ? 2 : 0) {}
 
-void CLexer::skip_blanks() {
-    while (pos_ < text_.size()) {
-        char c = text_[pos_];
-        if (is_blank(c)) {
-            ++pos_;
-        } else if (c == '\n') {
-            ++pos_;
-            state_.in_directive = false;
-            line_start_ = true;
-            header_name_ = false;
-        } else if (c == '\\' && (pos_ + 1 == text_.size() || text_[pos_ + 1] == '\n' ||
-                                 (text_[pos_ + 1] == '\r' && pos_ + 2 < text_.size() &&
-                                  text_[pos_ + 2] == '\n'))) {
-            // A spliced line: the logical line, and any directive, goes on.
-            pos_ += pos_ + 1 == text_.size() ? 1 : text_[pos_ + 1] == '\n' ? 2 : 3;
-        } else {
-            return;
+size_t CLexer::end_of_comment(size_t from) {
+    // The '/' of the first "*/" from `from` on: '/' is rarer than '*' in
+    // comments, so the search is for it, 16 bytes at a time.
+    const char* p = text_.data();
+    const size_t n = text_.size();
+    for (size_t i = from + 1; i < n; ++i) {
+        i = find_any<'/'>(p, i, n);
+        if (i == n) break;
+        if (p[i - 1] == '*') {
+            state_.in_comment = false;
+            return i + 1;
         }
     }
-}
-
-size_t CLexer::end_of_comment(size_t from) {
-    size_t close = text_.find("*/", from);
-    if (close == std::string_view::npos) {
-        state_.in_comment = true;
-        return text_.size();
-    }
-    state_.in_comment = false;
-    return close + 2;
+    state_.in_comment = true;
+    return n;
 }
 
 size_t CLexer::end_of_literal(size_t from, char quote) {
@@ -189,131 +268,163 @@ size_t CLexer::end_of_number(size_t from) const {
     return i;
 }
 
-size_t CLexer::end_of_identifier(size_t from) const {
-    size_t i = from;
-    while (i < text_.size() && is_word(text_[i])) ++i;
-    return i;
-}
+bool CLexer::next(CToken& token) { return next_tokens(&token, 1) == 1; }
 
-size_t CLexer::end_of_punctuator(size_t from) const {
-    const char c = text_[from];
-    const char d = from + 1 < text_.size() ? text_[from + 1] : '\0';
-    const char e = from + 2 < text_.size() ? text_[from + 2] : '\0';
-    switch (c) {
-    case '.':
-        return d == '.' && e == '.' ? from + 3 : from + 1;
-    case '<':
-    case '>':
-        if (d == c) return e == '=' ? from + 3 : from + 2;  // << >> <<= >>=
-        return d == '=' ? from + 2 : from + 1;
-    case '-':
-        return d == '>' || d == '-' || d == '=' ? from + 2 : from + 1;
-    case '+':
-    case '&':
-    case '|':
-        return d == c || d == '=' ? from + 2 : from + 1;
-    case '#':
-    case ':':
-        return d == c ? from + 2 : from + 1;
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-    case '=':
-    case '!':
-        return d == '=' ? from + 2 : from + 1;
-    default:
-        return from + 1;
+size_t CLexer::next_tokens(CToken* out, size_t capacity) {
+    const char* const p = text_.data();
+    const size_t n = text_.size();
+    size_t pos = pos_;
+    CToken* o = out;
+    CToken* const full = out + capacity;
+    // The state of the line, in locals while the loop runs.
+    bool in_directive = state_.in_directive;
+    bool line_start = line_start_;
+    int words = directive_words_;
+    bool header_name = header_name_;
+    // An open comment or literal carries over only into the start of a text:
+    // elsewhere one that stays open runs to the end.
+    if (o < full && pos < n && state_.in_comment) {
+        size_t end = end_of_comment(pos);
+        *o++ = {TokenKind::comment, pos, end, in_directive};
+        pos = end;
+    } else if (o < full && pos < n && state_.in_literal) {
+        char q = state_.in_literal;
+        size_t end = end_of_literal(pos, q);
+        *o++ = {q == '"' ? TokenKind::string : TokenKind::character, pos, end,
+                        in_directive};
+        pos = end;
     }
-}
-
-bool CLexer::next(CToken& token) {
-    if (pos_ >= text_.size()) return false;
-    if (state_.in_comment) {
-        token = {TokenKind::comment, pos_, end_of_comment(pos_), state_.in_directive};
-        pos_ = token.end;
-        return true;
-    }
-    if (state_.in_literal) {
-        char quote = state_.in_literal;
-        token = {quote == '"' ? TokenKind::string : TokenKind::character, pos_,
-                 end_of_literal(pos_, quote), state_.in_directive};
-        pos_ = token.end;
-        return true;
-    }
-    skip_blanks();
-    if (pos_ >= text_.size()) return false;
-    const size_t start = pos_;
-    const char c = text_[start];
-    const char c2 = start + 1 < text_.size() ? text_[start + 1] : '\0';
-    TokenKind kind = TokenKind::punctuator;
-    size_t end = start + 1;
-    bool starts_line = line_start_;
-    line_start_ = false;
-
-    if (c == '/' && c2 == '*') {
-        kind = TokenKind::comment;
-        end = end_of_comment(start + 2);
-        line_start_ = starts_line;  // a comment keeps a line's start
-    } else if (c == '/' && c2 == '/') {
-        kind = TokenKind::comment;
-        end = start + 2;
-        for (;;) {  // a line comment goes on over spliced lines
-            size_t nl = text_.find('\n', end);
-            if (nl == std::string_view::npos) {
-                end = text_.size();
+    while (o < full && pos < n) {
+        // blanks, line breaks and spliced lines
+        unsigned char cls;
+        for (;;) {
+            if (pos >= n) goto done;
+            cls = char_class[static_cast<unsigned char>(p[pos])];
+            if (cls > cc::backslash) break;
+            if (cls == cc::blank) {
+                ++pos;
+            } else if (cls == cc::newline) {
+                ++pos;
+                in_directive = false;
+                line_start = true;
+                header_name = false;
+            } else if (cls == cc::backslash &&
+                       (pos + 1 == n || p[pos + 1] == '\n' ||
+                        (p[pos + 1] == '\r' && pos + 2 < n && p[pos + 2] == '\n'))) {
+                // A spliced line: the logical line, and any directive, goes on.
+                pos += pos + 1 == n ? 1 : p[pos + 1] == '\n' ? 2 : 3;
+            } else {
                 break;
             }
-            end = nl;
-            if (!continued(text_.substr(start, nl - start))) break;
-            end = nl + 1;
         }
-    } else if (c == '#' && starts_line && !state_.in_directive) {
-        kind = TokenKind::directive;
-        state_.in_directive = true;
-        directive_words_ = 0;
-    } else if (c == '"' || c == '\'') {
-        kind = c == '"' ? TokenKind::string : TokenKind::character;
-        end = end_of_literal(start + 1, c);
-    } else if (c == '<' && header_name_) {
-        size_t close = text_.find_first_of(">\n", start + 1);
-        end = close == std::string_view::npos ? text_.size()
-              : text_[close] == '>'           ? close + 1
-                                              : close;
-        kind = TokenKind::string;
-    } else if (is_digit(c) || (c == '.' && is_digit(c2))) {
-        kind = TokenKind::number;
-        end = end_of_number(start);
-    } else if (is_word(c)) {
-        end = end_of_identifier(start);
-        std::string_view word = text_.substr(start, end - start);
-        if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'') &&
-            is_string_prefix(word)) {
-            char quote = text_[end];
-            kind = quote == '"' ? TokenKind::string : TokenKind::character;
-            end = end_of_literal(end + 1, quote);
-        } else if (state_.in_directive && directive_words_ == 1) {
-            kind = TokenKind::directive;
-            header_name_ = word == "include" || word == "include_next" || word == "import";
-        } else {
-            kind = is_c_keyword(word) ? TokenKind::keyword : TokenKind::identifier;
+        const size_t start = pos;
+        TokenKind kind = TokenKind::punctuator;
+        size_t end = start + 1;
+        bool punctuator = false;  // its end is found after the switch
+        const bool starts_line = line_start;
+        line_start = false;
+        switch (cls) {
+        case cc::word: {
+            end = end_of_word(p, start + 1, n);
+            std::string_view w(p + start, end - start);
+            if (end < n && (p[end] == '"' || p[end] == '\'') && is_string_prefix(w)) {
+                const char q = p[end];
+                kind = q == '"' ? TokenKind::string : TokenKind::character;
+                end = end_of_literal(end + 1, q);
+            } else if (in_directive && words == 1) {
+                kind = TokenKind::directive;
+                header_name = w == "include" || w == "include_next" || w == "import";
+            } else {
+                kind = keyword_set.contains(w) ? TokenKind::keyword : TokenKind::identifier;
+            }
+            break;
         }
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == '@' || c == '`' ||
-               c == 0x7f) {
-        kind = TokenKind::other;
-    } else {
-        end = end_of_punctuator(start);
+        case cc::single:
+            break;
+        case cc::punct:
+            punctuator = true;
+            break;
+        case cc::slash: {
+            const char c2 = start + 1 < n ? p[start + 1] : '\0';
+            if (c2 == '*') {
+                kind = TokenKind::comment;
+                end = end_of_comment(start + 2);
+                line_start = starts_line;  // a comment keeps a line's start
+            } else if (c2 == '/') {
+                kind = TokenKind::comment;
+                end = start + 2;
+                for (;;) {  // a line comment goes on over spliced lines
+                    size_t nl = find_any<'\n'>(p, end, n);
+                    if (nl == n) {
+                        end = n;
+                        break;
+                    }
+                    end = nl;
+                    if (!continued(text_.substr(start, nl - start))) break;
+                    end = nl + 1;
+                }
+            } else {
+                punctuator = true;
+            }
+            break;
+        }
+        case cc::hash:
+            if (starts_line && !in_directive) {
+                kind = TokenKind::directive;
+                in_directive = true;
+                words = 0;
+            } else {
+                punctuator = true;
+            }
+            break;
+        case cc::quote:
+            kind = p[start] == '"' ? TokenKind::string : TokenKind::character;
+            end = end_of_literal(start + 1, p[start]);
+            break;
+        case cc::less:
+            if (header_name) {
+                size_t close = text_.find_first_of(">\n", start + 1);
+                end = close == std::string_view::npos ? n : p[close] == '>' ? close + 1 : close;
+                kind = TokenKind::string;
+            } else {
+                punctuator = true;
+            }
+            break;
+        case cc::dot:
+            if (start + 1 < n && is_digit(p[start + 1])) {
+                kind = TokenKind::number;
+                end = end_of_number(start);
+            } else {
+                punctuator = true;
+            }
+            break;
+        case cc::digit:
+            kind = TokenKind::number;
+            end = end_of_number(start);
+            break;
+        default:  // control characters, a lone backslash, '@', '`', DEL
+            kind = TokenKind::other;
+            break;
+        }
+        if (punctuator) end = end_of_punctuator(p, start, n);
+        if (in_directive && kind != TokenKind::comment) ++words;
+        *o++ = {kind, start, end, in_directive};
+        pos = end;
     }
-    if (state_.in_directive && kind != TokenKind::comment) ++directive_words_;
-    token = {kind, start, end, state_.in_directive};
-    pos_ = end;
-    return true;
+done:
+    pos_ = pos;
+    state_.in_directive = in_directive;
+    line_start_ = line_start;
+    directive_words_ = words;
+    header_name_ = header_name;
+    return static_cast<size_t>(o - out);
 }
 
 void lex_line(std::string_view line, LexState& state, std::vector<CToken>& tokens) {
     CLexer lexer(line, state);
-    CToken token{};
-    while (lexer.next(token)) tokens.push_back(token);
+    CToken batch[64];
+    while (size_t got = lexer.next_tokens(batch, std::size(batch)))
+        tokens.insert(tokens.end(), batch, batch + got);
     LexState after = lexer.state();
     // A preprocessor line goes on only over a backslash or an open comment.
     after.in_directive = after.in_directive && (continued(line) || after.in_comment);

@@ -45,15 +45,15 @@ public:
     explicit CLexer(std::string_view text, LexState state = {});
     // The next token, or false at the end of the text.
     bool next(CToken& token);
+    // Up to `capacity` next tokens into `out`; fewer only at the end of the
+    // text. One call for many tokens keeps the lexer's state in registers.
+    size_t next_tokens(CToken* out, size_t capacity);
     const LexState& state() const { return state_; }
 
 private:
-    void skip_blanks();
     size_t end_of_comment(size_t from);
     size_t end_of_literal(size_t from, char quote);
     size_t end_of_number(size_t from) const;
-    size_t end_of_identifier(size_t from) const;
-    size_t end_of_punctuator(size_t from) const;
 
     std::string_view text_;
     LexState state_;

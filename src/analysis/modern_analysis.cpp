@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <unordered_map>
 
 #include "analysis/c_lexer.h"
@@ -39,40 +42,90 @@ constexpr size_t max_kept_statement = 1024;
 // How deep #if nesting is followed; deeper directives are read through.
 constexpr size_t max_nesting = 256;
 
+// What the analysis asks of a token again and again, worked out once.
+enum TokFlag : unsigned char {
+    type_word = 1,    // a keyword that names or qualifies a type
+    member_op = 2,    // '.' or '->'
+    tag_or_goto = 4,  // struct, union, enum or goto
+};
+
 struct Tok {
     size_t begin;
     size_t end;
+    size_t gap;  // where the token read before it ended: white space, comments or skipped lines lie between
     TokenKind kind;
-    bool space_before;  // white space, a comment or a skipped line before it
-    bool line_before;   // a line break before it
+    char ch;              // a punctuator of one character; else '\0'
+    unsigned char flags;  // TokFlag
+    bool space_before() const { return begin > gap; }
 };
+
+// What stands before the first token of a body, in place of the tokens
+// before it: no name, no keyword, and the '{' a body begins with.
+constexpr Tok body_start{0, 0, 0, TokenKind::other, '{', 0};
+
+// A hash of a name that lies in a text ending at `text_end`, 8 bytes at a
+// time. The last bytes are read with one load when 8 bytes are left in the
+// text; the value is the same either way.
+uint64_t hash_name(std::string_view w, const char* text_end) {
+    const char* p = w.data();
+    size_t n = w.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t v = 0;
+    if (std::endian::native == std::endian::little && text_end - p >= 8) {
+        std::memcpy(&v, p, 8);
+        v &= (uint64_t{1} << (8 * n)) - 1;  // n < 8
+    } else {
+        for (size_t i = 0; i < n; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    h = (h ^ v) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
 
 // A set of names, each with a number (the definition it belongs to),
 // reused without freeing: open addressing over views, emptied by a new
 // generation number.
+// Whether two names are the same; names are short, so a loop beats a call.
+bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 class NameSet {
 public:
-    NameSet() : keys_(64), stamps_(64, 0) {}
+    // `size`: a power of two, the slots to begin with
+    explicit NameSet(size_t size = 64) : keys_(size), stamps_(size, 0) {}
     void clear() {
         ++generation_;
         count_ = 0;
     }
-    bool contains(std::string_view name, size_t tag = 0) const {
+    // `h` is hash_of(name), worked out once for the lookups of one name.
+    bool contains(std::string_view name, uint64_t h, size_t tag = 0) const {
+        const uint64_t key = mix(h, tag);
         size_t mask = keys_.size() - 1;
-        for (size_t i = hash(name, tag) & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].tag == tag && keys_[i].name == name) return true;
+        for (size_t i = key & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
+            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return true;
         }
         return false;
     }
     // True when the name was not in the set.
-    bool insert(std::string_view name, size_t tag = 0) {
+    bool insert(std::string_view name, uint64_t h, size_t tag = 0) {
         if ((count_ + 1) * 2 > keys_.size()) grow();
+        const uint64_t key = mix(h, tag);
         size_t mask = keys_.size() - 1;
-        size_t i = hash(name, tag) & mask;
+        size_t i = key & mask;
         for (; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].tag == tag && keys_[i].name == name) return false;
+            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return false;
         }
-        keys_[i] = {name, tag};
+        keys_[i] = {name, tag, key};
         stamps_[i] = generation_;
         ++count_;
         return true;
@@ -82,11 +135,11 @@ private:
     struct Key {
         std::string_view name;
         size_t tag = 0;
+        uint64_t hash = 0;  // mix(hash_of(name), tag)
     };
-    static size_t hash(std::string_view w, size_t tag) {
-        uint64_t h = 14695981039346656037ull ^ (tag * 0x9E3779B97F4A7C15ull);
-        for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<size_t>(h ^ (h >> 29));
+    static uint64_t mix(uint64_t h, size_t tag) {
+        h = (h ^ (tag * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
+        return h ^ (h >> 32);
     }
     void grow() {
         std::vector<Key> old;
@@ -98,20 +151,20 @@ private:
         stamps_.assign(keys_.size(), 0);
         generation_ = 1;
         count_ = 0;
-        for (const Key& k : old) insert(k.name, k.tag);
+        size_t mask = keys_.size() - 1;
+        for (const Key& k : old) {
+            size_t i = k.hash & mask;
+            while (stamps_[i] == generation_) i = (i + 1) & mask;
+            keys_[i] = k;
+            stamps_[i] = generation_;
+            ++count_;
+        }
     }
     std::vector<Key> keys_;
     std::vector<uint32_t> stamps_;
     uint32_t generation_ = 1;
     size_t count_ = 0;
 };
-
-bool one_of(std::string_view w, std::initializer_list<std::string_view> set) {
-    for (std::string_view x : set) {
-        if (w == x) return true;
-    }
-    return false;
-}
 
 // A fixed set of words, looked up by a hash and one compare.
 class WordSet {
@@ -128,6 +181,12 @@ public:
             if (slots_[i] == w) return true;
         }
         return false;
+    }
+    template <class F>
+    void for_each(F f) const {
+        for (std::string_view w : slots_) {
+            if (!w.empty()) f(w);
+        }
     }
 
 private:
@@ -161,6 +220,45 @@ const WordSet attribute_keywords{"__attribute__", "__attribute", "__declspec", "
                                  "__asm__", "alignas", "_Alignas"};
 
 bool is_type_keyword(std::string_view w) { return type_keywords.contains(w); }
+
+// The TokFlags of each keyword that has some, for one lookup per keyword.
+class KeywordFlags {
+public:
+    KeywordFlags() {
+        type_keywords.for_each([this](std::string_view w) { add(w, type_word); });
+        for (std::string_view w : {"struct", "union", "enum", "goto"}) add(w, tag_or_goto);
+    }
+    unsigned char of(std::string_view w) const {
+        if (w.size() < 2) return 0;
+        for (size_t i = hash(w); !slots_[i].word.empty(); i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.word.size() == w.size() && std::memcmp(s.word.data(), w.data(), w.size()) == 0)
+                return s.flags;
+        }
+        return 0;
+    }
+
+private:
+    struct Slot {
+        std::string_view word;
+        unsigned char flags = 0;
+    };
+    void add(std::string_view w, unsigned char flag) {
+        size_t i = hash(w);
+        while (!slots_[i].word.empty() && slots_[i].word != w) i = (i + 1) & mask;
+        slots_[i].word = w;
+        slots_[i].flags |= flag;
+    }
+    static constexpr size_t mask = 255;
+    static size_t hash(std::string_view w) {
+        const size_t n = w.size();
+        return (n * 97 + static_cast<unsigned char>(w[0]) * 1089 +
+                static_cast<unsigned char>(w[1]) * 33 + static_cast<unsigned char>(w[n - 1])) &
+               mask;
+    }
+    std::array<Slot, mask + 1> slots_{};
+};
+const KeywordFlags keyword_flags;
 bool is_statement_keyword(std::string_view w) { return statement_keywords.contains(w); }
 bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contains(w); }
 
@@ -168,7 +266,8 @@ enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif,
 
 class Analyser {
 public:
-    explicit Analyser(std::string_view text) : text_(text) {}
+    explicit Analyser(std::string_view text)
+        : text_(text), reported_(slots_for(text.size() / 32)) {}
     CAnalysis run();
 
 private:
@@ -196,12 +295,44 @@ private:
     // bodies
     void body_token(const Tok& t);
     void other_branch_token(const Tok& t);
-    void record(size_t offset, std::string_view name, bool is_call);
-
-    std::string_view word(const Tok& t) const { return text_.substr(t.begin, t.end - t.begin); }
-    char punct(const Tok& t) const {
-        return t.kind == TokenKind::punctuator && t.end - t.begin == 1 ? text_[t.begin] : '\0';
+    // A call, or a use (`h` is then hash_of(name)) reported once per body.
+    void record(size_t offset, std::string_view name, bool is_call, uint64_t h = 0) {
+        if (!is_call && !reported_.insert(name, h, ps_.definition)) return;
+        result_.calls.push_back({offset, ps_.definition, name, is_call});
     }
+
+    static size_t slots_for(size_t names) {
+        size_t size = 64;
+        while (size < names && size < (1 << 16)) size *= 2;
+        return size;
+    }
+    Tok make_tok(const CToken& ct, size_t gap) const {
+        Tok t{ct.begin, ct.end, gap, ct.kind, '\0', 0};
+        const size_t length = ct.end - ct.begin;
+        const char* p = text_.data() + ct.begin;
+        if (ct.kind == TokenKind::punctuator) {
+            if (length == 1) {
+                t.ch = p[0];
+                if (p[0] == '.') t.flags = member_op;
+            } else if (length == 2 && p[0] == '-' && p[1] == '>') {
+                t.flags = member_op;
+            }
+        } else if (ct.kind == TokenKind::keyword) {
+            t.flags = keyword_flags.of(std::string_view(p, length));
+        }
+        return t;
+    }
+    uint64_t hash_of(std::string_view name) const {
+        return hash_name(name, text_.data() + text_.size());
+    }
+    bool line_before(const Tok& t) const {
+        return std::memchr(text_.data() + t.gap, '\n', t.begin - t.gap) != nullptr;
+    }
+    // Tokens lie inside the text: no bounds check.
+    std::string_view word(const Tok& t) const {
+        return std::string_view(text_.data() + t.begin, t.end - t.begin);
+    }
+    static char punct(const Tok& t) { return t.ch; }
     bool is_name(const Tok& t) const { return t.kind == TokenKind::identifier; }
     char punct_at(size_t i) const { return i < ps_.stmt.size() ? punct(ps_.stmt[i]) : '\0'; }
 
@@ -228,8 +359,7 @@ private:
         bool in_body = false;
         size_t body_depth = 0;
         size_t definition = 0;
-        Tok hist[3]{};         // the last tokens of the body, latest first
-        size_t hist_count = 0;
+        Tok hist[3]{};         // the last tokens of the body, latest first (body_start before the first)
         bool declaration = false;  // the body's statement begins with a type keyword
         size_t body_parens = 0;    // open parentheses in the body's statement
         bool in_initialiser = false;  // after an '=' of the statement's own level
@@ -267,8 +397,8 @@ private:
 // --- conditional compilation ---
 
 void Analyser::directive_token(const CToken& t) {
-    std::string_view w = text_.substr(t.begin, t.end - t.begin);
-    if (t.kind == TokenKind::directive && w == "#") {
+    std::string_view w(text_.data() + t.begin, t.end - t.begin);
+    if (t.kind == TokenKind::directive && t.end - t.begin == 1 && text_[t.begin] == '#') {
         finish_directive();
         pending_ = true;
         pending_named_ = false;
@@ -624,7 +754,7 @@ bool Analyser::try_header(size_t group, size_t seg_end) {
     size_t start = 0;
     while (start + 1 < decl_start && is_name(ps_.stmt[start]) && punct(ps_.stmt[start + 1]) == '(') {
         size_t close = match_[start + 1];
-        if (close + 1 > decl_start || !ps_.stmt[close + 1].line_before) break;
+        if (close + 1 > decl_start || !line_before(ps_.stmt[close + 1])) break;
         start = close + 1;
     }
     define(start, name, decl_start, end, params_open, match_[params_open]);
@@ -676,7 +806,7 @@ void Analyser::on_open_brace() {
     if (defined) {
         ps_.in_body = true;
         ps_.body_depth = 1;
-        ps_.hist_count = 0;
+        ps_.hist[0] = ps_.hist[1] = ps_.hist[2] = body_start;
     } else {
         ps_.aggregate_depth = 1;
     }
@@ -685,15 +815,23 @@ void Analyser::on_open_brace() {
 void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
                       size_t params_open, size_t params_close) {
     FoundDefinition d;
+    size_t length = 0;
+    for (size_t i = start; i <= end; ++i) length += ps_.stmt[i].end - ps_.stmt[i].begin + 1;
+    d.text.resize(length);  // room for every token and a blank before each
+    char* const first = d.text.data();
+    char* out = first;
     d.offset = ps_.stmt[start].begin;
     d.is_static = false;
     d.name_offset = 0;
     for (size_t i = start; i <= end; ++i) {
-        if (i > start && ps_.stmt[i].space_before) d.text += ' ';
-        if (i == name) d.name_offset = d.text.size();
-        d.text += word(ps_.stmt[i]);
-        if (i < decl_start && word(ps_.stmt[i]) == "static") d.is_static = true;
+        if (i > start && ps_.stmt[i].space_before()) *out++ = ' ';
+        if (i == name) d.name_offset = static_cast<size_t>(out - first);
+        const std::string_view w = word(ps_.stmt[i]);
+        std::memcpy(out, w.data(), w.size());
+        out += w.size();
+        if (i < decl_start && w == "static") d.is_static = true;
     }
+    d.text.resize(static_cast<size_t>(out - first));
     const std::string_view name_view = word(ps_.stmt[name]);
     d.name = std::string(name_view);
     // The same function written again in another branch of an #if is one
@@ -710,62 +848,56 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
     for (size_t i = params_open + 1; i < params_close; ++i) {
         if (!is_name(ps_.stmt[i])) continue;
         char after = punct(ps_.stmt[i + 1]);
-        if (after == ',' || after == ')' || after == '[') declared_.insert(word(ps_.stmt[i]));
+        if (after == ',' || after == ')' || after == '[') {
+            const std::string_view w = word(ps_.stmt[i]);
+            declared_.insert(w, hash_of(w));
+        }
     }
 }
 
 // --- bodies ---
 
-void Analyser::record(size_t offset, std::string_view name, bool is_call) {
-    if (!is_call && !reported_.insert(name, ps_.definition)) return;
-    result_.calls.push_back({offset, ps_.definition, name, is_call});
-}
-
 void Analyser::body_token(const Tok& t) {
     const char c = punct(t);
-    const size_t seen = ps_.hist_count;
-    const Tok* p0 = seen > 0 ? &ps_.hist[0] : nullptr;  // the token before t
-    const Tok* p1 = seen > 1 ? &ps_.hist[1] : nullptr;
-    const Tok* p2 = seen > 2 ? &ps_.hist[2] : nullptr;
-    if (p0 && is_name(*p0)) {
+    const Tok* p0 = &ps_.hist[0];  // the token before t
+    const Tok* p1 = &ps_.hist[1];
+    const Tok* p2 = &ps_.hist[2];
+    if (is_name(*p0)) {
         std::string_view name = word(*p0);
-        const bool keyword1 = p1 && p1->kind == TokenKind::keyword;
-        std::string_view w1 = p1 ? word(*p1) : std::string_view{};
-        const bool member = p1 && p1->kind == TokenKind::punctuator &&
-                            (w1 == "." || w1 == "->");
+        const bool type1 = p1->flags & type_word;
+        const bool member = p1->flags & member_op;
         if (c == '(') {
             // `int f(void);` inside a body declares f; it does not call it.
-            bool declaration = p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1));
+            bool declaration = type1 || is_name(*p1);
             if (!member && !declaration) record(p0->begin, name, true);
         } else if (!member) {
-            char c1 = p1 ? punct(*p1) : '{';
+            char c1 = punct(*p1);
             bool type_before =
-                p1 && ((keyword1 && is_type_keyword(w1)) || is_name(*p1) ||
-                       (c1 == '*' && p2 &&
-                        ((p2->kind == TokenKind::keyword && is_type_keyword(word(*p2))) ||
-                         is_name(*p2) || punct(*p2) == '*')));
+                type1 || is_name(*p1) ||
+                (c1 == '*' && ((p2->flags & type_word) || is_name(*p2) || punct(*p2) == '*'));
             const bool ends_declarator = c == '=' || c == ';' || c == ',' || c == '[';
             // `int a = 0, b, *c;`: the names after the commas of a declaration
             // (not inside the parentheses of a call, nor in an initialiser)
             const bool listed = ps_.declaration && ps_.body_parens == 0 && ends_declarator &&
-                                (c1 == ',' || (c1 == '*' && p2 && punct(*p2) == ','));
+                                (c1 == ',' || (c1 == '*' && punct(*p2) == ','));
             bool declares = (!ps_.in_initialiser && type_before &&
                              (ends_declarator || c == ')')) ||
                             (listed && !ps_.in_initialiser) ||
-                            (c == ')' && c1 == '*' && p2 && punct(*p2) == '(');  // (*fp)
+                            (c == ')' && c1 == '*' && punct(*p2) == '(');  // (*fp)
             bool label = c == ':' && (c1 == ';' || c1 == '{' || c1 == '}');
-            bool tag_or_goto = keyword1 && one_of(w1, {"struct", "union", "enum", "goto"});
+            bool tag = p1->flags & tag_or_goto;
             if (declares) {
-                declared_.insert(name);
-            } else if (!label && !tag_or_goto && !declared_.contains(name)) {
-                record(p0->begin, name, false);
+                declared_.insert(name, hash_of(name));
+            } else if (!label && !tag) {
+                const uint64_t h = hash_of(name);
+                if (!declared_.contains(name, h)) record(p0->begin, name, false, h);
             }
         }
     }
     // A statement that begins with a type keyword declares names.
-    const char c0 = p0 ? punct(*p0) : '{';
+    const char c0 = punct(*p0);
     if (c0 == ';' || c0 == '{' || c0 == '}') {
-        ps_.declaration = t.kind == TokenKind::keyword && is_type_keyword(word(t));
+        ps_.declaration = t.flags & type_word;
         ps_.body_parens = 0;
         ps_.in_initialiser = false;
     }
@@ -784,16 +916,13 @@ void Analyser::body_token(const Tok& t) {
     ps_.hist[2] = ps_.hist[1];
     ps_.hist[1] = ps_.hist[0];
     ps_.hist[0] = t;
-    if (ps_.hist_count < 3) ++ps_.hist_count;
 }
 
 void Analyser::other_branch_token(const Tok& t) {
     if (ps_.in_body && other_prev_set_ && punct(t) == '(' && is_name(other_prev_)) {
-        std::string_view before = other_before_set_ ? word(other_before_) : std::string_view{};
-        bool member = before == "." || before == "->";
+        bool member = other_before_set_ && (other_before_.flags & member_op);
         bool declaration = other_before_set_ &&
-                           ((other_before_.kind == TokenKind::keyword && is_type_keyword(before)) ||
-                            is_name(other_before_));
+                           ((other_before_.flags & type_word) || is_name(other_before_));
         if (!member && !declaration) record(other_prev_.begin, word(other_prev_), true);
     }
     other_before_ = other_prev_;
@@ -804,32 +933,29 @@ void Analyser::other_branch_token(const Tok& t) {
 
 CAnalysis Analyser::run() {
     CLexer lexer(text_);
-    CToken ct{};
+    CToken batch[256];
     size_t prev_end = 0;
-    while (lexer.next(ct)) {
-        if (ct.in_directive) {
-            directive_token(ct);
-            continue;
-        }
-        if (ct.kind == TokenKind::comment) continue;
-        finish_directive();
-        if (unread_levels_ > 0) {
-            if (record_calls_in_other_branches) {
-                other_branch_token({ct.begin, ct.end, ct.kind, false, false});
+    while (size_t got = lexer.next_tokens(batch, std::size(batch))) {
+        for (const CToken& ct : std::span(batch, got)) {
+            if (ct.in_directive) {
+                directive_token(ct);
+                continue;
             }
-            continue;
+            if (ct.kind == TokenKind::comment) continue;
+            if (pending_) finish_directive();
+            if (unread_levels_ > 0) {
+                if (record_calls_in_other_branches) other_branch_token(make_tok(ct, ct.begin));
+                continue;
+            }
+            other_prev_set_ = other_before_set_ = false;
+            const Tok t = make_tok(ct, prev_end);
+            if (ps_.in_body) {
+                body_token(t);
+            } else {
+                file_token(t);
+            }
+            prev_end = ct.end;
         }
-        other_prev_set_ = other_before_set_ = false;
-        Tok t{ct.begin, ct.end, ct.kind, ct.begin > prev_end, false};
-        if (ps_.in_body) {
-            body_token(t);
-        } else {
-            // Line breaks matter only between the tokens of a header.
-            t.line_before =
-                std::memchr(text_.data() + prev_end, '\n', ct.begin - prev_end) != nullptr;
-            file_token(t);
-        }
-        prev_end = ct.end;
     }
     return std::move(result_);
 }

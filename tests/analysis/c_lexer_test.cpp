@@ -2,6 +2,7 @@
 // that no input makes it stumble.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,6 +134,73 @@ TEST(CLexer, AnyBytesGiveOrderedTokensInsideTheText) {
             ASSERT_LE(t.end, text.size());
             last_end = t.end;
             ASSERT_LE(++count, text.size());
+        }
+    }
+}
+
+// The kinds and extents of all tokens of `text`, one at a time or `batch` at
+// a time.
+std::string tokens_of(const std::string& text, size_t batch) {
+    zeb::CLexer lexer(text);
+    std::vector<CToken> got(batch);
+    std::string out;
+    for (;;) {
+        size_t n = batch == 0 ? (lexer.next(got.emplace_back()) ? 1 : 0)
+                              : lexer.next_tokens(got.data(), batch);
+        if (n == 0) break;
+        for (size_t i = 0; i < n; ++i) {
+            const CToken& t = batch == 0 ? got.back() : got[i];
+            out += std::to_string(static_cast<int>(t.kind)) + (t.in_directive ? "#" : "") + ":" +
+                   std::to_string(t.begin) + "-" + std::to_string(t.end) + " ";
+        }
+    }
+    return out;
+}
+
+// What a line carries to the next (a directive, an #include's <name>, the
+// start of a line) carries from one batch of tokens to the next as well.
+TEST(CLexer, BatchesOfAnySizeGiveTheTokensOneAtATimeGives) {
+    std::mt19937 random(16);
+    const std::string alphabet = "ab_1 \t\n\\\"'/*#(){};<>.-+=\r\x80";
+    std::vector<std::string> texts = {
+        "#include <a.h>\n#define X(a) \\\n a # b\n#if 0\nint f(void) { return g(1); }\n",
+        "  # include_next <x\ny> /* c */ # z\n//x \\\ny\nq",
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string text(static_cast<size_t>(random() % 300), ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::string one = tokens_of(text, 0);
+        for (size_t batch : {1, 2, 3, 7, 64}) EXPECT_EQ(tokens_of(text, batch), one) << text;
+    }
+}
+
+// Identifiers and comments are passed over many bytes at a time: their ends
+// are right wherever they fall, near the end of the text too.
+TEST(CLexer, LongIdentifiersAndCommentsEndWhereTheyEnd) {
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string word;
+        for (size_t i = 0; i < length; ++i) word += "aZ_9$\xc3"[i % 6];
+        word[0] = 'w';
+        for (const char* after : {"", " ", "(", "@", "`", "[", "{", "\x7f", "-", "/"}) {
+            const std::string text = word + after + "                 x";
+            LexState state;
+            const std::string got = describe(text.substr(0, length + std::strlen(after)), state);
+            EXPECT_EQ(got.substr(0, length + 2), "i:" + word) << text;
+            EXPECT_TRUE(got.size() == length + 2 || got[length + 2] == ' ') << text;
+        }
+        for (const char* body : {"x", "*", "/", "*x/"}) {
+            std::string comment = "/*";
+            for (size_t i = 0; i < length; ++i) comment += body;
+            comment += "*/";
+            LexState state;
+            EXPECT_EQ(describe(comment + "y", state), "m:" + comment + " i:y") << comment;
+            LexState open;
+            EXPECT_EQ(describe(comment.substr(0, comment.size() - 1), open),
+                      "m:" + comment.substr(0, comment.size() - 1))
+                << comment;
         }
     }
 }
