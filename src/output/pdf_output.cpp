@@ -18,6 +18,7 @@
 #include "run/exit.h"
 #include "run/run_context.h"
 #include "run/spool.h"
+#include "xref/linking.h"
 
 namespace zeb {
 
@@ -146,10 +147,16 @@ void write_pdf(RunContext& ctx) {
     settings.title = document_title(ctx);
     settings.create_date = create_date();
     for (const FileEntry& f : ctx.files.entries) settings.file_names.push_back(display_name(f));
+    // each definition's name as the run knows it (a reader's may not be
+    // where the header's text alone would put it)
+    const FunctionIndex index(ctx);
     settings.definition_names.resize(static_cast<size_t>(ctx.toc.definition_count));
-    for (const TocEntry& e : ctx.toc.entries)
-        if (e.definition >= 0 && e.definition < ctx.toc.definition_count)
-            settings.definition_names[static_cast<size_t>(e.definition)] = function_name_of(e.text);
+    for (const TocEntry& e : ctx.toc.entries) {
+        if (e.definition < 0 || e.definition >= ctx.toc.definition_count) continue;
+        const FunctionInfo* f = index.by_id(e.function_id);
+        settings.definition_names[static_cast<size_t>(e.definition)] =
+            f != nullptr ? f->name : function_name_of(e.text);
+    }
     PdfJob job{&ctx, pdf.document_fd, layout, std::move(settings), pdf.pdf_fd};
     int result = reinterpret_cast<PdfRender*>(pdf.render)(&job);
     if (result == pdf_out_of_memory) fail_out_of_memory(ctx);
