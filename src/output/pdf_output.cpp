@@ -117,7 +117,7 @@ void open_pdf_output(RunContext& ctx) {
         pdf.pdf_fd = ctx.stdout_fd;
     } else {
         std::string name = *ctx.mode.pdf_file + ".XXXXXX";
-        pdf.pdf_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        pdf.pdf_fd = ctx.platform.create_temporary_output(name);  // a break removes it
         if (pdf.pdf_fd < 0) fail_pdf(ctx);
         pdf.temp_name = name;
         ::fchmod(pdf.pdf_fd, new_file_mode());  // mkostemp made it private
@@ -166,6 +166,7 @@ void write_pdf(RunContext& ctx) {
         pdf.pdf_fd = -1;
         if (::fsync(fd) != 0 || ::close(fd) != 0) fail_pdf(ctx);
         if (::rename(pdf.temp_name.c_str(), ctx.mode.pdf_file->c_str()) != 0) fail_pdf(ctx);
+        ctx.platform.forget_temporary_output();
         pdf.temp_name.clear();
     }
 }
@@ -176,6 +177,7 @@ void discard_pdf(RunContext& ctx) {
         if (pdf.pdf_fd >= 0) ::close(pdf.pdf_fd);
         pdf.pdf_fd = -1;
         ::unlink(pdf.temp_name.c_str());
+        ctx.platform.forget_temporary_output();
         pdf.temp_name.clear();
     }
     if (pdf.document_fd >= 0) {

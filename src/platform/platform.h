@@ -50,6 +50,12 @@ public:
     virtual int create_spool(std::string& name_template, int suffix_len) = 0;
     // Removes the spool file and tells the break routine it is gone.
     virtual void remove_spool(const std::string& name) = 0;
+    // An output file written under a temporary name beside its own, to be
+    // renamed into place when it is whole: made from a template ending in
+    // "XXXXXX" (the name filled in; the fd, or -1), and removed by the
+    // break routine until forget_temporary_output.
+    virtual int create_temporary_output(std::string& name_template) = 0;
+    virtual void forget_temporary_output() = 0;
     // The largest block the heap will still give, as far as it matters here.
     virtual size_t largest_heap_block() = 0;
 };

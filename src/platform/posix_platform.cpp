@@ -28,6 +28,9 @@ namespace {
 char break_spool_path[PATH_MAX];
 volatile sig_atomic_t break_spool_set = 0;
 volatile sig_atomic_t break_spool_fd = -1;
+// An output file not yet renamed into place.
+char break_output_path[PATH_MAX];
+volatile sig_atomic_t break_output_set = 0;
 // The terminal settings to put back when a break comes during the question.
 struct termios break_tty_saved;
 volatile sig_atomic_t break_tty_fd = -1;
@@ -50,6 +53,7 @@ void remove_spool_file() {
         if (break_spool_fd >= 0) ::close(break_spool_fd);
         ::unlink(break_spool_path);
     }
+    if (break_output_set) ::unlink(break_output_path);
 }
 
 extern "C" void on_break(int sig) {
@@ -294,6 +298,22 @@ void PosixPlatform::remove_spool(const std::string& name) {
     ::unlink(name.c_str());
     break_spool_set = 0;
     break_spool_fd = -1;
+}
+
+int PosixPlatform::create_temporary_output(std::string& name_template) {
+    if (name_template.size() >= sizeof break_output_path) return -1;
+    SignalBlock block;  // no break between creating the file and noting it
+    std::strcpy(break_output_path, name_template.c_str());
+    int fd = ::mkostemp(break_output_path, O_CLOEXEC);
+    if (fd < 0) return -1;
+    name_template = break_output_path;
+    break_output_set = 1;
+    return fd;
+}
+
+void PosixPlatform::forget_temporary_output() {
+    SignalBlock block;
+    break_output_set = 0;
 }
 
 size_t PosixPlatform::largest_heap_block() {

@@ -20,6 +20,8 @@ public:
     void attach_break() override;
     int create_spool(std::string& name_template, int suffix_len) override;
     void remove_spool(const std::string& name) override;
+    int create_temporary_output(std::string& name_template) override;
+    void forget_temporary_output() override;
     size_t largest_heap_block() override;
 };
 

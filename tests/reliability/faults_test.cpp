@@ -144,6 +144,31 @@ TEST_P(FaultBreakSignal, EndsTheRunWithItsStatusAndRemovesTheSpool) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 }
 
+// A break while a PDF is being made: the PDF's file, written under a
+// temporary name beside its own until it is whole, goes as the spool does.
+TEST(FaultBreakSignal, RemovesAPdfNotYetInPlace) {
+    IgnoreSigpipe ignore;
+    zebtest::TempDir dir;
+    ChildOptions o;
+    o.args = {"--pdf=out.pdf"};  // the source comes on standard input
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    Child child(o);
+    ASSERT_TRUE(child.feed("int main()\n{\n"));  // the input stays open: the run waits
+    bool made = false;
+    for (int i = 0; i < 2000 && !made; ++i) {
+        for (const std::string& name : names_in(dir.path()))
+            if (name.rfind("out.pdf.", 0) == 0) made = true;
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(made) << "no temporary PDF file was made";
+    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+    ChildResult r = child.wait(20);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Reliability, FaultBreakSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
                              switch (info.param) {
