@@ -286,6 +286,7 @@ private:
     bool declarator(size_t group, size_t& name, size_t& decl_start, size_t& params_open) const;
     bool prefix_ok(size_t from, size_t to) const;
     bool tail_ok(size_t from, size_t to) const;
+    size_t attribute_end(size_t open, size_t to) const;
     bool param_like(size_t open, size_t close) const;
     bool identifier_list(size_t open, size_t close) const;
     bool knr_declaration(size_t from, size_t to) const;
@@ -654,15 +655,21 @@ bool Analyser::prefix_ok(size_t from, size_t to) const {
         char c = punct(t);
         if (c == '*') continue;
         if (c == '[' && punct_at(i + 1) == '[') {  // [[attribute]]
-            size_t k = i + 2;
-            while (k + 1 < to && !(punct(ps_.stmt[k]) == ']' && punct(ps_.stmt[k + 1]) == ']')) ++k;
-            if (k + 1 >= to) return false;
-            i = k + 1;
+            i = attribute_end(i, to);
+            if (i >= to) return false;
             continue;
         }
         return false;
     }
     return true;
+}
+
+// The second ']' of the "[[...]]" that begins at open, or `to` when it does
+// not end before it.
+size_t Analyser::attribute_end(size_t open, size_t to) const {
+    size_t k = open + 2;
+    while (k + 1 < to && !(punct(ps_.stmt[k]) == ']' && punct(ps_.stmt[k + 1]) == ']')) ++k;
+    return k + 1 < to ? k + 1 : to;
 }
 
 // Attributes, asm labels and annotation macros after a parameter list.
@@ -680,11 +687,9 @@ bool Analyser::tail_ok(size_t from, size_t to) const {
             }
             continue;
         }
-        if (punct(t) == '[' && punct_at(i + 1) == '[') {
-            size_t k = i + 2;
-            while (k + 1 < to && !(punct(ps_.stmt[k]) == ']' && punct(ps_.stmt[k + 1]) == ']')) ++k;
-            if (k + 1 >= to) return false;
-            i = k + 1;
+        if (punct(t) == '[' && punct_at(i + 1) == '[') {  // [[attribute]]
+            i = attribute_end(i, to);
+            if (i >= to) return false;
             continue;
         }
         return false;
