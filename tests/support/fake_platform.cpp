@@ -12,12 +12,18 @@
 
 namespace zebtest {
 
-int define_function(zeb::RunContext& ctx, const std::string& name, int file) {
+int define_function(zeb::RunContext& ctx, const std::string& name, int file, bool is_static) {
     ctx.run.file_index = file;
     int id = 0;
     ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
-                                                      ctx.toc.function_id_count, id);
+                                                      ctx.toc.function_id_count, id, is_static);
     return id;
+}
+
+std::vector<int> relation_values(const zeb::XrefNode* list) {
+    std::vector<int> v;
+    for (; list != nullptr; list = list->next) v.push_back(list->value);
+    return v;
 }
 
 int temp_fd() {

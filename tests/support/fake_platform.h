@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/posix_platform.h"
 #include "run/run_context.h"
@@ -71,6 +72,10 @@ int temp_fd();
 
 // Defines a function of the given file in the name tree, as the table of
 // contents does; returns its id.
-int define_function(zeb::RunContext& ctx, const std::string& name, int file);
+int define_function(zeb::RunContext& ctx, const std::string& name, int file,
+                    bool is_static = false);
+
+// The values of a relation list, in its order.
+std::vector<int> relation_values(const zeb::XrefNode* list);
 
 }  // namespace zebtest

@@ -16,20 +16,12 @@ namespace {
 
 using Values = std::vector<int>;
 
-Values values(const zeb::XrefNode* list) {
-    Values v;
-    for (; list != nullptr; list = list->next) v.push_back(list->value);
-    return v;
-}
+Values values(const zeb::XrefNode* list) { return zebtest::relation_values(list); }
 
 struct ScopedRun {
     // Defines a function in a file as the table of contents does; returns its id.
     int define(const std::string& name, int file, bool is_static) {
-        ctx.run.file_index = file;
-        int id = 0;
-        ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
-                                                          ctx.toc.function_id_count, id, is_static);
-        return id;
+        return zebtest::define_function(ctx, name, file, is_static);
     }
     void call(int file, int caller, const std::string& callee) {
         ctx.scan.record(file, caller, callee, 0, -1);

@@ -18,11 +18,7 @@ namespace {
 
 using Values = std::vector<int>;
 
-Values values(const zeb::XrefNode* list) {
-    Values v;
-    for (; list != nullptr; list = list->next) v.push_back(list->value);
-    return v;
-}
+Values values(const zeb::XrefNode* list) { return zebtest::relation_values(list); }
 
 struct LinkRun {
     LinkRun() = default;
