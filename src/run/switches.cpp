@@ -80,7 +80,7 @@ const LongOption long_options[] = {
     {"--modern", Takes::nothing, [](ModeOptions& m, const std::string&) { m.modern = true; },
      "read C as it is written today (definitions, calls, statics)"},
     {"--verbose", Takes::nothing, [](ModeOptions& m, const std::string&) { m.verbose = true; },
-     "report more of what the run does"},
+     "with --modern: the banner and progress even off a terminal"},
     {"--json", Takes::file, [](ModeOptions& m, const std::string& v) { m.json_file = v; },
      "write the run's model as JSON to FILE"},
     {"--dot", Takes::file, [](ModeOptions& m, const std::string& v) { m.dot_file = v; },
