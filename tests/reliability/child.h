@@ -293,6 +293,16 @@ inline std::vector<std::string> spool_files_in(const std::string& dir) {
     return v;
 }
 
+// Asks until the answer is yes, every 5 ms for up to 10 s; the last answer.
+template <class Ask>
+bool eventually(Ask ask) {
+    for (int i = 0; i < 2000; ++i) {
+        if (ask()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 inline bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }

@@ -30,6 +30,7 @@ using zebrel::Child;
 using zebrel::ChildOptions;
 using zebrel::ChildResult;
 using zebrel::ends_with;
+using zebrel::eventually;
 using zebrel::names_in;
 using zebrel::spool_files_in;
 
@@ -122,14 +123,13 @@ TEST_P(FaultBreakSignal, EndsTheRunWithItsStatusAndRemovesTheSpool) {
     } cleanup{child, stop, feeder};
 
     // Wait until the spool file has received a first block of the listing.
-    bool listing = false;
-    for (int i = 0; i < 2000 && !listing; ++i) {
+    bool listing = eventually([&] {
         for (const std::string& name : spool_files_in(dir.path())) {
             struct stat st;
-            if (::stat(dir.file(name).c_str(), &st) == 0 && st.st_size > 0) listing = true;
+            if (::stat(dir.file(name).c_str(), &st) == 0 && st.st_size > 0) return true;
         }
-        if (!listing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return false;
+    });
     ASSERT_TRUE(listing) << "the spool file never grew";
     ASSERT_EQ(::kill(child.pid(), sig), 0);
     ChildResult r = child.wait(20);
@@ -155,12 +155,11 @@ TEST(FaultBreakSignal, RemovesAPdfNotYetInPlace) {
     o.stdin_pipe = true;
     Child child(o);
     ASSERT_TRUE(child.feed("int main()\n{\n"));  // the input stays open: the run waits
-    bool made = false;
-    for (int i = 0; i < 2000 && !made; ++i) {
+    bool made = eventually([&] {
         for (const std::string& name : names_in(dir.path()))
-            if (name.rfind("out.pdf.", 0) == 0) made = true;
-        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+            if (name.rfind("out.pdf.", 0) == 0) return true;
+        return false;
+    });
     ASSERT_TRUE(made) << "no temporary PDF file was made";
     ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
     ChildResult r = child.wait(20);
@@ -338,10 +337,10 @@ TEST_P(FaultVanishingInput, IsReportedAndSkipped) {
     // The FIFO opens for writing only once the program has it open for
     // reading: the arguments, and the look-up of second.c, are behind it.
     int fifo = -1;
-    for (int i = 0; i < 2000 && fifo < 0; ++i) {
+    eventually([&] {
         fifo = ::open(dir.file("first.c").c_str(), O_WRONLY | O_NONBLOCK);
-        if (fifo < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return fifo >= 0;
+    });
     ASSERT_GE(fifo, 0) << "the program never opened first.c";
     if (into_directory) {
         ASSERT_EQ(::unlink(dir.file("second.c").c_str()), 0);
