@@ -11,6 +11,25 @@ void ModernReaderOfC::begin_file(RunContext&) { start_on(CAnalysis{}); }
 
 void ModernReaderOfC::read_file(RunContext&, std::string_view text) { start_on(analyse_(text)); }
 
+namespace {
+
+struct AnalysisApart : FileAnalysis {
+    explicit AnalysisApart(CAnalysis a) : analysis(std::move(a)) {}
+    CAnalysis analysis;
+};
+
+}  // namespace
+
+std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view text) const {
+    return std::make_unique<AnalysisApart>(analyse_(text));
+}
+
+void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
+                                    std::unique_ptr<FileAnalysis> analysis) {
+    if (auto* made = dynamic_cast<AnalysisApart*>(analysis.get())) start_on(std::move(made->analysis));
+    else read_file(ctx, text);
+}
+
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
     entered_.assign(analysis_.definitions.size(), Entered{});

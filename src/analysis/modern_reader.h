@@ -20,6 +20,10 @@ public:
 
     bool reads_whole_file() const override { return true; }
     void read_file(RunContext& ctx, std::string_view text) override;
+    bool analyses_apart() const override { return true; }
+    std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
+    void read_analysed(RunContext& ctx, std::string_view text,
+                       std::unique_ptr<FileAnalysis> analysis) override;
     void begin_file(RunContext& ctx) override;
     void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
 

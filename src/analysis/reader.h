@@ -4,11 +4,26 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
+
+#include "platform/file_io.h"
 
 namespace zeb {
 
 struct RunContext;
+
+// What a reader makes of a file's whole text on its own, apart from the run.
+struct FileAnalysis {
+    virtual ~FileAnalysis() = default;
+};
+
+// A file read ahead of its listing: its bytes, line_slack zero bytes after
+// them, and what the reader made of them apart from the run (or none).
+struct FileReadAhead {
+    TextBuffer text;
+    std::unique_ptr<FileAnalysis> analysis;
+};
 
 class CReader {
 public:
@@ -19,6 +34,18 @@ public:
     // The whole text of the file about to be listed (only when
     // reads_whole_file()). line_slack readable bytes follow it.
     virtual void read_file(RunContext& ctx, std::string_view text) = 0;
+    // The analysis of a file's whole text that needs nothing of the run, so
+    // that it may be made on another thread ahead of the listing; none when
+    // the reader has no such analysis (analyses_apart() false). Safe to call
+    // from any thread.
+    virtual bool analyses_apart() const { return false; }
+    virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view) const { return nullptr; }
+    // read_file, with what analyse_apart made of that very text.
+    virtual void read_analysed(RunContext& ctx, std::string_view text,
+                               std::unique_ptr<FileAnalysis> analysis) {
+        (void)analysis;
+        read_file(ctx, text);
+    }
     // At the start of each file, after its module entry is made.
     virtual void begin_file(RunContext& ctx) = 0;
     // Each line before it is printed: trimmed, at `offset` bytes into the

@@ -1,6 +1,7 @@
 #include "listing/list_file.h"
 
 #include <cstring>
+#include <utility>
 
 #include "analysis/reader.h"
 #include "analysis/toc.h"
@@ -358,7 +359,12 @@ void list_file(RunContext& ctx) {
         offset += size;
     };
     ls.file_line = 0;
-    if (ctx.reader->reads_whole_file()) {
+    if (run.ahead != nullptr) {
+        const std::string_view text(run.ahead->text.data(), run.ahead->text.size());
+        ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
+        while (offset < text.size())
+            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), true);
+    } else if (ctx.reader->reads_whole_file()) {
         const std::string_view text = read_whole_text(*run.in, ls.whole_text);
         ctx.reader->read_file(ctx, text);
         while (offset < text.size())

@@ -181,7 +181,7 @@ private:
                 if (r.caller_definition >= 0) json_.Int(r.caller_definition);
                 else json_.Null();
                 if (model_.callee[i] >= 0) json_.Int(model_.callee[i]);
-                else text(r.callee);
+                else text(ctx_.scan.callee_of(r));
                 json_.Int(r.file_index);
                 json_.Int(r.line);
                 json_.EndArray();

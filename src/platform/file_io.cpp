@@ -146,6 +146,31 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
+bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after) {
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const size_t start = text.size();
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t chunk = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 64 * 1024;
+    while (ok) {
+        ssize_t n = ::read(fd, text.room(chunk + room_after), chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.grow_by(static_cast<size_t>(n));
+        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
+    }
+    ::close(fd);
+    if (!ok) text.shrink_to(start);
+    return ok;
+}
+
 int open_for_writing(const std::string& name) {
     int fd;
     do {

@@ -118,12 +118,19 @@ public:
     // Room for n more bytes after the end; what is there is unspecified.
     char* room(size_t n);
     void grow_by(size_t n) { size_ += n; }
+    void shrink_to(size_t n) { size_ = n < size_ ? n : size_; }
 
 private:
     std::unique_ptr<char[]> data_;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+// Reads the whole of a regular file into text (after what it holds), keeping
+// room_after bytes of capacity after it. False, with text left as it was,
+// when the name is no regular file, cannot be opened or a read fails: a pipe
+// or a device is never opened, so this never waits for a writer.
+bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after);
 
 // Reads a descriptor in pieces the way a line-oriented C stream does: a piece
 // ends after a newline or after max characters. A newline that directly

@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "run/exit.h"
 #include "run/mode.h"
+#include "run/read_ahead.h"
 #include "run/run_context.h"
 #include "run/spool.h"
 #include "run/switches.h"
@@ -74,19 +75,41 @@ LineReader& reader_for(RunContext& ctx, int fd) {
     return *reader;
 }
 
+// A reader that analyses whole files apart from the run gets the files read
+// and analysed ahead, on other threads, while the ones before are listed.
+std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
+    const size_t count = ctx.files.entries.size();
+    const unsigned threads = read_ahead_threads(count);
+    if (threads == 0 || !ctx.reader->analyses_apart()) return nullptr;
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (const FileEntry& entry : ctx.files.entries)
+        names.push_back(entry.is_stdin ? std::string() : entry.name);
+    const CReader& reader = *ctx.reader;
+    return std::make_unique<ReadAhead>(
+        std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
+        threads);
+}
+
 void list_all_files(RunContext& ctx) {
     RunState& run = ctx.run;
     int count = ctx.files.file_count();
+    std::unique_ptr<ReadAhead> ahead = start_read_ahead(ctx);
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
         std::unique_ptr<LineReader> stdin_reader;
         LineReader* reader = nullptr;
         std::unique_ptr<InputFile> file;
+        std::unique_ptr<FileReadAhead> read = ahead ? ahead->take(static_cast<size_t>(i)) : nullptr;
         if (entry.is_stdin) {
             run.page_title = "Standard Input";
             progress(ctx, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
+        } else if (read) {
+            run.page_title = entry.name;
+            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                                 entry.name.c_str()));
         } else {
             run.page_title = entry.name;
             file = std::make_unique<InputFile>(entry.name);
@@ -103,16 +126,19 @@ void list_all_files(RunContext& ctx) {
         run.current_function.reset();
         run.file_index = i;
         run.in = reader;
+        run.ahead = read.get();
         list_file(ctx);
         run.in = nullptr;
-        if (reader->read_failed()) {
+        run.ahead = nullptr;
+        if (reader != nullptr && reader->read_failed()) {
             // The listing ended where the read failed; the next file follows.
             report(ctx, format("%s: read error on file \"%s\"\n", run.program_name.c_str(),
                                display_name(entry).c_str()));
             run.input_failed = true;
         }
-        if (file) {
+        if (file || read) {
             file.reset();
+            read.reset();
             hold_progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
                                       ctx.toc.toc_count(), ctx.scan.ref_count()));
         }

@@ -71,9 +71,7 @@ int NameNumbers::number_of(std::string_view name, TextStore& store) {
 void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
                        int caller_definition) {
     const int number = name_numbers.number_of(name, names);
-    call_refs.push_back(CallRef{file_index, caller_id,
-                                name_numbers.names()[static_cast<size_t>(number)], line,
-                                caller_definition, number, 0});
+    call_refs.push_back(CallRef{file_index, caller_id, line, caller_definition, number, 0});
 }
 
 const std::string& display_name(const FileEntry& entry) {

@@ -20,6 +20,7 @@
 namespace zeb {
 
 class CReader;
+struct FileReadAhead;
 struct RunContext;
 
 // Settings changed by the command-line switches.
@@ -83,6 +84,8 @@ struct RunState {
     std::string program_name = "zeb";
     std::string run_timestamp;
     LineReader* in = nullptr;
+    // the file about to be listed when it was read ahead: then `in` is unused
+    FileReadAhead* ahead = nullptr;
     FdWriter* out = nullptr;
     std::string page_title;
     int file_index = 0;
@@ -181,10 +184,11 @@ struct TocState {
 };
 
 // Call references recorded while listing.
+// Millions of these in a large project: six numbers, the callee's name
+// stands once in ScanState::name_numbers (ScanState::callee_of).
 struct CallRef {
     int file_index = 0;
     int caller_id = 0;
-    std::string_view callee;  // kept in ScanState::names, or a literal
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
     int name = 0;       // the callee's number in ScanState::name_numbers
@@ -232,6 +236,10 @@ struct ScanState {
     void record(int file_index, int caller_id, std::string_view name, int line,
                 int caller_definition);
     int ref_count() const { return static_cast<int>(call_refs.size()); }
+    // The name a reference uses.
+    std::string_view callee_of(const CallRef& ref) const {
+        return name_numbers.names()[static_cast<size_t>(ref.name)];
+    }
     int scan_in_comment = 0;
     int scan_in_string = 0;
 };

@@ -92,7 +92,7 @@ TEST(CallScannerReference, AgreesOnRandomLines) {
         zeb::scan_line_for_calls(ctx, line);
         ref.scan(line);
         std::vector<std::string> got;
-        for (const auto& r : ctx.scan.call_refs) got.emplace_back(r.callee);
+        for (const auto& r : ctx.scan.call_refs) got.emplace_back(ctx.scan.callee_of(r));
         ASSERT_EQ(got, kept(ref.words)) << "line: " << line;
         ASSERT_EQ(ctx.scan.scan_in_comment, ref.in_comment) << "line: " << line;
         ASSERT_EQ(ctx.scan.scan_in_string, ref.in_string) << "line: " << line;

@@ -29,7 +29,7 @@ struct ScanRun {
     }
     Names callees() const {
         Names names;
-        for (const zeb::CallRef& r : ctx.scan.call_refs) names.emplace_back(r.callee);
+        for (const zeb::CallRef& r : ctx.scan.call_refs) names.emplace_back(ctx.scan.callee_of(r));
         return names;
     }
 
@@ -133,10 +133,10 @@ TEST(ScanLineForCalls, RecordsFileAndCaller) {
     const auto& refs = r.ctx.scan.call_refs;
     EXPECT_EQ(refs[0].file_index, 2);
     EXPECT_EQ(refs[0].caller_id, 7);
-    EXPECT_EQ(refs[0].callee, "a");
+    EXPECT_EQ(r.ctx.scan.callee_of(refs[0]), "a");
     EXPECT_EQ(refs[1].file_index, 5);
     EXPECT_EQ(refs[1].caller_id, 3);
-    EXPECT_EQ(refs[1].callee, "b");
+    EXPECT_EQ(r.ctx.scan.callee_of(refs[1]), "b");
 }
 
 TEST(ScanLineForCalls, FlagsCarriedAndReset) {
@@ -253,16 +253,16 @@ TEST(RecordCall, TrimsAndFilters) {
 
 TEST(RecordCall, TableHolds6143AndDropsTheRestSilently) {
     ScanRun r;
-    r.ctx.scan.call_refs.resize(6142, zeb::CallRef{0, 1, "filler"});
+    r.ctx.scan.call_refs.resize(6142, zeb::CallRef{0, 1});
     std::string w = "last";
     zeb::record_call(r.ctx, w);
     ASSERT_EQ(r.ctx.scan.ref_count(), 6143);
-    EXPECT_EQ(r.ctx.scan.call_refs.back().callee, "last");
+    EXPECT_EQ(r.ctx.scan.callee_of(r.ctx.scan.call_refs.back()), "last");
     std::string w2 = "dropped";
     zeb::record_call(r.ctx, w2);
     zeb::scan_line_for_calls(r.ctx, "x = more(1);");
     EXPECT_EQ(r.ctx.scan.ref_count(), 6143);
-    EXPECT_EQ(r.ctx.scan.call_refs.back().callee, "last");
+    EXPECT_EQ(r.ctx.scan.callee_of(r.ctx.scan.call_refs.back()), "last");
 }
 
 TEST(TrimBlanks, CutsTrailingAndSkipsLeadingSpaces) {

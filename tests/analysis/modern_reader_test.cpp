@@ -118,7 +118,7 @@ TEST(ModernReader, ChargesEveryUseToItsDefinition) {
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(refs[i].file_index, 1);
-        EXPECT_EQ(refs[i].callee, want[i].callee);
+        EXPECT_EQ(r.ctx.scan.callee_of(refs[i]), want[i].callee);
         EXPECT_EQ(refs[i].caller_id, want[i].caller_id);
         EXPECT_EQ(refs[i].line, want[i].line);
         EXPECT_EQ(refs[i].caller_definition, want[i].definition);

@@ -1,0 +1,112 @@
+#include "run/read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/find_any.h"
+#include "platform/quiet_thread.h"
+
+namespace zeb {
+
+ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, unsigned threads,
+                     size_t files_ahead, size_t bytes_ahead)
+    : names_(std::move(names)),
+      analyse_(std::move(analyse)),
+      files_ahead_(std::max<size_t>(files_ahead, 1)),
+      bytes_ahead_(bytes_ahead),
+      slots_(names_.size()) {
+    threads = static_cast<unsigned>(std::min<size_t>(threads, names_.size()));
+    try {
+        for (unsigned t = 0; t < threads; ++t) threads_.push_back(start_quiet_thread([this] { work(); }));
+    } catch (...) {
+        // no thread (or no memory for one): the files left are claimed by none
+        // and taken as not read ahead
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_all();
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+// Within the stretch ahead of the listing; the file it waits for is always
+// claimed, however large the ones before were.
+bool ReadAhead::may_claim() const {
+    if (next_ >= names_.size()) return false;
+    if (next_ == taken_) return true;
+    return next_ - taken_ < files_ahead_ && bytes_held_ < bytes_ahead_;
+}
+
+std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    try {
+        auto file = std::make_unique<FileReadAhead>();
+        if (!read_regular_file(name, file->text, line_slack)) return nullptr;
+        std::memset(file->text.room(line_slack), 0, line_slack);
+        file->analysis = analyse_(std::string_view(file->text.data(), file->text.size()));
+        return file;
+    } catch (...) {
+        // out of memory here: the listing reads the file itself and reports
+        // what it meets there
+        return nullptr;
+    }
+}
+
+void ReadAhead::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (!(stop_ || next_ >= names_.size() || may_claim())) {
+            ++idle_;
+            room_.wait(lock, [this] { return stop_ || next_ >= names_.size() || may_claim(); });
+            --idle_;
+        }
+        if (stop_ || next_ >= names_.size()) return;
+        const size_t i = next_++;
+        lock.unlock();
+        std::unique_ptr<FileReadAhead> file = read_one(names_[i]);
+        lock.lock();
+        Slot& slot = slots_[i];
+        slot.bytes = file ? file->text.size() : 0;
+        slot.file = std::move(file);
+        slot.done = true;
+        bytes_held_ += slot.bytes;
+        done_.notify_all();
+    }
+}
+
+std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
+    if (i >= slots_.size()) return nullptr;
+    std::unique_lock<std::mutex> lock(mutex_);
+    taken_ = i;
+    if (next_ <= i && idle_ > 0) room_.notify_all();
+    // with no thread left to claim it, the file is not read ahead
+    done_.wait(lock, [&] { return slots_[i].done || (stop_ && i >= next_); });
+    Slot& slot = slots_[i];
+    bytes_held_ -= slot.bytes;
+    slot.bytes = 0;
+    taken_ = i + 1;
+    // Idle threads are woken once half the stretch is free, not for every
+    // file taken: they then read on in a batch.
+    if (idle_ > 0 && next_ - taken_ <= files_ahead_ / 2 && bytes_held_ <= bytes_ahead_ / 2)
+        room_.notify_all();
+    return std::move(slot.file);
+}
+
+unsigned read_ahead_threads(size_t files) {
+    if (files < 2) return 0;
+    unsigned cpus = std::thread::hardware_concurrency();
+    if (cpus < 2) return 0;
+    return std::min(cpus - 1, 4u);
+}
+
+}  // namespace zeb
