@@ -11,12 +11,10 @@ namespace {
 
 // *.c or *.h as the shell's wildcard reads it: a name beginning with "."
 // does not match.
-bool is_c_source(const std::string& path) {
-    size_t slash = path.rfind('/');
-    size_t base = slash == std::string::npos ? 0 : slash + 1;
-    size_t n = path.size();
-    if (n - base < 3 || path[base] == '.') return false;
-    return path[n - 2] == '.' && (path[n - 1] == 'c' || path[n - 1] == 'h');
+bool is_c_source(std::string_view name) {
+    size_t n = name.size();
+    if (n < 3 || name[0] == '.') return false;
+    return name[n - 2] == '.' && (name[n - 1] == 'c' || name[n - 1] == 'h');
 }
 
 }  // namespace
@@ -24,8 +22,7 @@ bool is_c_source(const std::string& path) {
 std::vector<FoundFile> sources_under(RunContext& ctx, const std::string& directory) {
     std::string dir = directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    std::vector<FoundFile> found = ctx.platform.files_under(dir);
-    std::erase_if(found, [](const FoundFile& f) { return !is_c_source(f.name); });
+    std::vector<FoundFile> found = ctx.platform.files_under(dir, is_c_source);
     // std::string compares its bytes as unsigned char: byte order
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeb {
@@ -30,7 +31,10 @@ public:
     // The regular files under a directory, at any depth, with their paths
     // (directory/sub/name): symlinked directories are not entered, and
     // directories whose names begin with "." are skipped. In no set order.
-    virtual std::vector<FoundFile> files_under(const std::string& directory) = 0;
+    // `wanted` says by its name alone whether a file is to be found; only
+    // those are looked at further.
+    virtual std::vector<FoundFile> files_under(const std::string& directory,
+                                               bool (*wanted)(std::string_view name)) = 0;
     // Whether the descriptor is a terminal.
     virtual bool is_terminal(int fd) = 0;
     // One key from the console, echoed; -1 when no key can be read.

@@ -164,7 +164,8 @@ bool PosixPlatform::is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory) {
+std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory,
+                                                   bool (*wanted)(std::string_view name)) {
     std::vector<FoundFile> found;
     std::vector<std::string> pending{directory};
     while (!pending.empty()) {
@@ -172,19 +173,28 @@ std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory) 
         pending.pop_back();
         DIR* d = ::opendir(dir.c_str());
         if (d == nullptr) continue;
+        const int dfd = ::dirfd(d);
         std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
         while (const struct dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            std::string path = prefix + name;
+            const char* name = e->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            // The entry's type mostly comes with it: a directory or a file not
+            // wanted costs no look at its inode.
+            unsigned char type = e->d_type;
             struct stat st;
-            if (::lstat(path.c_str(), &st) != 0) continue;
-            if (S_ISDIR(st.st_mode)) {
-                if (name[0] != '.') pending.push_back(std::move(path));
-            } else if (auto size = regular_file_size(path)) {
-                // a symlink to a regular file is read like the file
-                found.push_back(FoundFile{std::move(path), *size});
+            if (type == DT_UNKNOWN) {
+                if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK
+                                                    : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
             }
+            if (type == DT_DIR) {
+                if (name[0] != '.') pending.push_back(prefix + name);
+                continue;
+            }
+            if ((type != DT_REG && type != DT_LNK) || !wanted(name)) continue;
+            // a symlink to a regular file is read like the file
+            if (::fstatat(dfd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            found.push_back(FoundFile{prefix + name, static_cast<uint64_t>(st.st_size)});
         }
         ::closedir(d);
     }

@@ -11,7 +11,8 @@ public:
     std::optional<uint64_t> regular_file_size(const std::string& name) override;
     std::vector<FoundFile> find_files(const std::string& pattern) override;
     bool is_directory(const std::string& path) override;
-    std::vector<FoundFile> files_under(const std::string& directory) override;
+    std::vector<FoundFile> files_under(const std::string& directory,
+                                       bool (*wanted)(std::string_view name)) override;
     bool is_terminal(int fd) override;
     int read_key() override;
     void clear_screen(int stderr_fd) override;

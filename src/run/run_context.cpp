@@ -68,6 +68,17 @@ int NameNumbers::number_of(std::string_view name, TextStore& store) {
     return slots_[i].number;
 }
 
+int NameNumbers::find(std::string_view name) const {
+    if (slots_.empty()) return -1;
+    const uint64_t hash = hash_of(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].number >= 0; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash && names_[static_cast<size_t>(s.number)] == name) return s.number;
+    }
+    return -1;
+}
+
 void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
                        int caller_definition) {
     const int number = name_numbers.number_of(name, names);

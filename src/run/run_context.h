@@ -215,6 +215,8 @@ class NameNumbers {
 public:
     // The number of name, kept in store when it is new.
     int number_of(std::string_view name, TextStore& store);
+    // The number of name, or -1 when it has none.
+    int find(std::string_view name) const;
     const std::vector<std::string_view>& names() const { return names_; }
 
 private:

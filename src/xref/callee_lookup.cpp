@@ -23,20 +23,27 @@ private:
 
 class WithFileScope : public CalleeLookup {
 public:
-    WithFileScope(RunContext& ctx, const FunctionIndex& index) {
-        for (int id = 1; id <= ctx.toc.function_id_count; ++id) {
-            FunctionInfo* f = index.by_id(id);
-            if (f == nullptr) continue;
-            Known& known = by_name_[f->name];
-            if (f->is_static) known.statics.push_back(f);
-            else if (known.shared == nullptr) known.shared = f;
-        }
-    }
+    WithFileScope(RunContext& ctx, const FunctionIndex& index) : ctx_(ctx), index_(index) {}
     Meaning meaning(std::string_view name) const override {
+        if (by_name_.empty()) {
+            for_each_function([&](FunctionInfo* f) { add(by_name_[f->name], f); });
+        }
         auto it = by_name_.find(name);
         if (it == by_name_.end()) return Meaning{};
-        const Known& known = it->second;
-        return Meaning{known.shared, known.statics.empty() ? nullptr : &known.statics};
+        return it->second.meaning();
+    }
+    // The functions are taken to the names used, by their numbers: a name no
+    // reference uses costs one look in the numbers and nothing more.
+    std::vector<Meaning> meanings(const NameNumbers& numbers) const override {
+        std::vector<Known>& known = by_number_;
+        known.assign(numbers.names().size(), Known{});
+        for_each_function([&](FunctionInfo* f) {
+            const int n = numbers.find(f->name);
+            if (n >= 0) add(known[static_cast<size_t>(n)], f);
+        });
+        std::vector<Meaning> m(known.size());
+        for (size_t n = 0; n < known.size(); ++n) m[n] = known[n].meaning();
+        return m;
     }
 
 private:
@@ -45,8 +52,21 @@ private:
     struct Known {
         FunctionInfo* shared = nullptr;
         std::vector<FunctionInfo*> statics;
+        Meaning meaning() const { return Meaning{shared, statics.empty() ? nullptr : &statics}; }
     };
-    std::unordered_map<std::string_view, Known> by_name_;
+    static void add(Known& known, FunctionInfo* f) {
+        if (f->is_static) known.statics.push_back(f);
+        else if (known.shared == nullptr) known.shared = f;
+    }
+    template <class Visit>
+    void for_each_function(Visit visit) const {
+        for (int id = 1; id <= ctx_.toc.function_id_count; ++id)
+            if (FunctionInfo* f = index_.by_id(id)) visit(f);
+    }
+    RunContext& ctx_;
+    const FunctionIndex& index_;
+    mutable std::unordered_map<std::string_view, Known> by_name_;
+    mutable std::vector<Known> by_number_;
 };
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "run/run_context.h"
+
 namespace zeb {
 
-struct RunContext;
-struct FunctionInfo;
 class FunctionIndex;
 
 // What a name can stand for: the function known in every file, and the
@@ -28,6 +28,14 @@ public:
     virtual ~CalleeLookup() = default;
     // Looked up once for a name, whatever the files it is used in.
     virtual Meaning meaning(std::string_view name) const = 0;
+    // The meanings of all the names used, that of number n at n; valid as
+    // long as the lookup.
+    virtual std::vector<Meaning> meanings(const NameNumbers& numbers) const {
+        const std::vector<std::string_view>& names = numbers.names();
+        std::vector<Meaning> m(names.size());
+        for (size_t n = 0; n < names.size(); ++n) m[n] = meaning(names[n]);
+        return m;
+    }
     // The function that `name`, used in the file `file_index`, stands for;
     // none when no listed file defines it so that it is known there.
     FunctionInfo* find(std::string_view name, int file_index) const {

@@ -2,8 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "analysis/fold_case.h"
@@ -152,41 +150,65 @@ FunctionInfo* FunctionIndex::by_id(int id) const {
 
 namespace {
 
-// Adds values to the four kinds of relation lists as add_unique does, without
-// walking them: each list's end is kept, and the values a list holds are
-// marked in one open-addressed set of (list, value) keys, so a function
-// called from everywhere costs no more per call than any other.
-class RelationAppender {
+// The lists of one kind, each appended to at its end: where each one ends
+// is found once, by a walk of what it holds already.
+class ListEnds {
 public:
-    enum Kind : uint64_t { calls, called_by, uses, used_by };
-
-    RelationAppender(RunContext& ctx, size_t functions, size_t modules)
-        : ctx_(ctx), ends_{std::vector<XrefNode**>(functions), std::vector<XrefNode**>(functions),
-                           std::vector<XrefNode**>(modules), std::vector<XrefNode**>(modules)} {}
-
-    // owner: the function id or module number whose list of that kind it is.
-    void add(Kind kind, size_t owner, XrefNode*& list, int value) {
-        XrefNode**& end = ends_[kind][owner];
-        if (end == nullptr) {  // first visit: note what the list holds already
-            end = &list;
-            for (; *end != nullptr; end = &(*end)->next) mark(key(kind, owner, (*end)->value));
-        }
-        if (!mark(key(kind, owner, value))) return;
-        XrefNode* node = ctx_.arena.make<XrefNode>();
+    explicit ListEnds(size_t owners) : ends_(owners) {}
+    void append(RunContext& ctx, size_t owner, XrefNode*& list, int value) {
+        XrefNode**& end = ends_[owner];
+        if (end == nullptr)
+            for (end = &list; *end != nullptr;) end = &(*end)->next;
+        XrefNode* node = ctx.arena.make<XrefNode>();
         node->value = value;
         *end = node;
         end = &node->next;
     }
 
 private:
-    static uint64_t key(Kind kind, size_t owner, int value) {
-        return (static_cast<uint64_t>(owner) << 34 | kind << 32) ^ static_cast<uint32_t>(value);
+    std::vector<XrefNode**> ends_;
+};
+
+// Whether an owner's list holds a value, for the owners as the references
+// come: those of one caller, and of one file, stand together. Each value
+// keeps a stamp of the last owner that holds it; an owner met again after
+// others gets its list's values stamped anew, so the stamps are exact for
+// the owner at hand.
+class OwnerMarks {
+public:
+    explicit OwnerMarks(size_t values) : stamp_(values, -1) {}
+    // Now looking at owner, whose list is list.
+    void enter(int owner, const XrefNode* list) {
+        if (owner == current_) return;
+        current_ = owner;
+        for (; list != nullptr; list = list->next) stamp(list->value) = owner;
     }
-    // False when the key was marked already. Slot 0 means empty, so keys are
-    // stored plus one (a key is never all ones).
-    bool mark(uint64_t k) {
+    // True, marking it, when the value is not yet the current owner's.
+    bool add(int value) {
+        int& s = stamp(value);
+        if (s == current_) return false;
+        s = current_;
+        return true;
+    }
+
+private:
+    int& stamp(int value) {
+        size_t v = static_cast<size_t>(value);
+        if (v >= stamp_.size()) stamp_.resize(v + 1, -1);
+        return stamp_[v];
+    }
+    std::vector<int> stamp_;
+    int current_ = -1;
+};
+
+// The keys of (list, value) pairs already added, for the references whose
+// caller is no known function: an open-addressed set.
+class PairSet {
+public:
+    // False when the pair was there already.
+    bool add(size_t owner, int value) {
+        const uint64_t stored = (static_cast<uint64_t>(owner) << 32 ^ static_cast<uint32_t>(value)) + 1;
         if (2 * (used_ + 1) > slots_.size()) grow();
-        const uint64_t stored = k + 1;
         const size_t mask = slots_.size() - 1;
         for (size_t i = spread(stored) & mask;; i = (i + 1) & mask) {
             if (slots_[i] == stored) return false;
@@ -197,12 +219,14 @@ private:
             }
         }
     }
+
+private:
     static size_t spread(uint64_t x) {
         x *= 0x9e3779b97f4a7c15ull;
         return static_cast<size_t>(x ^ (x >> 31));
     }
     void grow() {
-        std::vector<uint64_t> old(std::max<size_t>(1024, 2 * slots_.size()));
+        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
         old.swap(slots_);
         const size_t mask = slots_.size() - 1;
         for (uint64_t stored : old) {
@@ -212,39 +236,49 @@ private:
             slots_[i] = stored;
         }
     }
-
-    RunContext& ctx_;
-    std::vector<XrefNode**> ends_[4];
     std::vector<uint64_t> slots_;
     size_t used_ = 0;
 };
 
 }  // namespace
 
+// A pair enters a list and its mirror together: f calls c exactly when c is
+// called by f, and file a uses file b exactly when b is used by a. So one
+// mark per pair serves both lists.
 void link_calls(RunContext& ctx, const FunctionIndex& index) {
     const size_t files = static_cast<size_t>(ctx.files.file_count());
     if (ctx.xref.module_uses.size() < files) ctx.xref.module_uses.resize(files);
     if (ctx.xref.module_used_by.size() < files) ctx.xref.module_used_by.resize(files);
-    RelationAppender relations(ctx, static_cast<size_t>(ctx.toc.function_id_count) + 1,
-                               ctx.xref.module_uses.size());
+    const size_t functions = static_cast<size_t>(ctx.toc.function_id_count) + 1;
+    const size_t modules = ctx.xref.module_uses.size();
+    ListEnds calls(functions), called_by(functions), uses(modules), used_by(modules);
+    OwnerMarks caller_marks(functions), file_marks(modules);
+    PairSet unknown_callers;  // (callee, caller id) of callers without a function
     const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(ctx, index);
     // Each distinct name is looked up once; where a name stands for a static,
     // the file of the use chooses among what it can stand for.
-    const std::vector<std::string_view>& names = ctx.scan.name_numbers.names();
-    std::vector<Meaning> meanings(names.size());
-    for (size_t n = 0; n < names.size(); ++n) meanings[n] = lookup->meaning(names[n]);
+    const std::vector<Meaning> meanings = lookup->meanings(ctx.scan.name_numbers);
     for (CallRef& r : ctx.scan.call_refs) {
         FunctionInfo* f = meanings[static_cast<size_t>(r.name)].in_file(r.file_index);
         r.callee_id = f != nullptr ? f->id : 0;
         if (f == nullptr) continue;
-        int c = f->id;
-        int m = f->file_index;
-        FunctionInfo* g = index.by_id(r.caller_id);
+        const int c = f->id;
+        const int m = f->file_index;
+        if (FunctionInfo* g = index.by_id(r.caller_id)) {
+            caller_marks.enter(g->id, g->calls);
+            if (caller_marks.add(c)) {
+                calls.append(ctx, static_cast<size_t>(g->id), g->calls, c);
+                called_by.append(ctx, static_cast<size_t>(c), f->called_by, r.caller_id);
+            }
+        } else if (unknown_callers.add(static_cast<size_t>(c), r.caller_id)) {
+            called_by.append(ctx, static_cast<size_t>(c), f->called_by, r.caller_id);
+        }
         const size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
-        if (g != nullptr) relations.add(RelationAppender::calls, static_cast<size_t>(g->id), g->calls, c);
-        relations.add(RelationAppender::called_by, static_cast<size_t>(c), f->called_by, r.caller_id);
-        relations.add(RelationAppender::uses, from, ctx.xref.module_uses[from], m);
-        relations.add(RelationAppender::used_by, to, ctx.xref.module_used_by[to], r.file_index);
+        file_marks.enter(r.file_index, ctx.xref.module_uses[from]);
+        if (file_marks.add(m)) {
+            uses.append(ctx, from, ctx.xref.module_uses[from], m);
+            used_by.append(ctx, to, ctx.xref.module_used_by[to], r.file_index);
+        }
     }
 }
 
