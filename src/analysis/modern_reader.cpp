@@ -1,5 +1,7 @@
 #include "analysis/modern_reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "analysis/toc.h"
@@ -16,22 +18,54 @@ namespace {
 struct AnalysisApart : FileAnalysis {
     explicit AnalysisApart(CAnalysis a) : analysis(std::move(a)) {}
     CAnalysis analysis;
+    FileNames names;
 };
 
 }  // namespace
 
+// The file's distinct callee names with their hashes, found apart too: the
+// run then numbers each name once a file instead of once a use.
+FileNames FileNames::of(const std::vector<FoundCall>& calls) {
+    FileNames n;
+    n.of_call.resize(calls.size());
+    std::vector<uint32_t> slots(std::bit_ceil(2 * calls.size() + 2), UINT32_MAX);
+    const size_t mask = slots.size() - 1;
+    for (size_t c = 0; c < calls.size(); ++c) {
+        const std::string_view name = calls[c].callee;
+        const uint64_t hash = NameNumbers::hash_of(name);
+        size_t i = hash & mask;
+        for (; slots[i] != UINT32_MAX; i = (i + 1) & mask) {
+            const uint32_t k = slots[i];
+            if (n.hashes[k] == hash && n.names[k] == name) break;
+        }
+        if (slots[i] == UINT32_MAX) {
+            slots[i] = static_cast<uint32_t>(n.names.size());
+            n.names.push_back(name);
+            n.hashes.push_back(hash);
+        }
+        n.of_call[c] = slots[i];
+    }
+    return n;
+}
+
 std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view text) const {
-    return std::make_unique<AnalysisApart>(analyse_(text));
+    auto made = std::make_unique<AnalysisApart>(analyse_(text));
+    made->names = FileNames::of(made->analysis.calls);
+    return made;
 }
 
 void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
                                     std::unique_ptr<FileAnalysis> analysis) {
-    if (auto* made = dynamic_cast<AnalysisApart*>(analysis.get())) start_on(std::move(made->analysis));
-    else read_file(ctx, text);
+    auto* made = dynamic_cast<AnalysisApart*>(analysis.get());
+    if (made == nullptr) return read_file(ctx, text);
+    start_on(std::move(made->analysis));
+    names_ = std::move(made->names);
+    numbers_.assign(names_.names.size(), -1);
 }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
+    names_ = FileNames{};
     entered_.assign(analysis_.definitions.size(), Entered{});
     next_definition_ = 0;
     next_call_ = 0;
@@ -47,13 +81,23 @@ void ModernReaderOfC::enter_definition(RunContext& ctx, const FoundDefinition& d
     entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
 }
 
-void ModernReaderOfC::record_use(RunContext& ctx, const FoundCall& call) const {
+void ModernReaderOfC::record_use(RunContext& ctx, size_t k) {
+    const FoundCall& call = analysis_.calls[k];
     if (call.definition >= entered_.size()) return;
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;
     if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
-    ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, ctx.listing.file_line,
-                    caller.definition);
+    if (names_.of_call.empty()) {
+        ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, ctx.listing.file_line,
+                        caller.definition);
+        return;
+    }
+    const uint32_t name = names_.of_call[k];
+    int& number = numbers_[name];
+    if (number < 0)
+        number = ctx.scan.name_numbers.number_of(names_.names[name], names_.hashes[name], ctx.scan.names);
+    ctx.scan.record_numbered(ctx.run.file_index, caller.function_id, number, ctx.listing.file_line,
+                             caller.definition);
 }
 
 void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {
@@ -81,7 +125,7 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
     }
     const auto& calls = analysis_.calls;
     for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_)
-        record_use(ctx, calls[next_call_]);
+        record_use(ctx, next_call_);
 }
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 // function's name used without a call counts as a use too.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,15 @@
 
 namespace zeb {
 
+// A file's distinct callee names: names[of_call[c]] is the name calls[c]
+// uses, hashes[k] its NameNumbers::hash_of.
+struct FileNames {
+    std::vector<std::string_view> names;
+    std::vector<uint64_t> hashes;
+    std::vector<uint32_t> of_call;
+    static FileNames of(const std::vector<FoundCall>& calls);
+};
+
 class ModernReaderOfC : public CReader {
 public:
     // What reads a file's text; tests give it analyses of their own making.
@@ -19,6 +29,7 @@ public:
     explicit ModernReaderOfC(Analyse analyse = analyse_c) : analyse_(analyse) {}
 
     bool reads_whole_file() const override { return true; }
+    bool reads_listing_tracking() const override { return false; }
     void read_file(RunContext& ctx, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
@@ -36,13 +47,17 @@ private:
     };
     void start_on(CAnalysis analysis);
     void enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k);
-    void record_use(RunContext& ctx, const FoundCall& call) const;
+    void record_use(RunContext& ctx, size_t k);
 
     Analyse analyse_;
     CAnalysis analysis_;
     std::vector<Entered> entered_;
     size_t next_definition_ = 0;
     size_t next_call_ = 0;
+    // with an analysis made apart: the file's names, and their numbers in
+    // the run once met (-1 before)
+    FileNames names_;
+    std::vector<int> numbers_;
 };
 
 }  // namespace zeb

@@ -46,6 +46,10 @@ public:
         (void)analysis;
         read_file(ctx, text);
     }
+    // Whether the reader looks at the listing's own tracking of braces,
+    // comments and strings (ListingState); the listing skips that tracking
+    // when neither the reader nor its own switches need it.
+    virtual bool reads_listing_tracking() const { return true; }
     // At the start of each file, after its module entry is made.
     virtual void begin_file(RunContext& ctx) = 0;
     // Each line before it is printed: trimmed, at `offset` bytes into the

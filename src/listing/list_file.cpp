@@ -220,7 +220,7 @@ std::string take_piece(RunContext& ctx, std::string_view text, long start, long 
 }
 
 int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
-    int function_ended = track_line(ctx, line, slack);
+    int function_ended = ctx.listing.tracking ? track_line(ctx, line, slack) : 0;
 
     long W = ctx.options.page_width;
     std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
@@ -339,6 +339,8 @@ void list_file(RunContext& ctx) {
     ls.list_in_string = 0;
     ls.brace_depth = 0;
     ls.after_function = 0;
+    // the -x blank line after a function, or a reader that reads the state
+    ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
     ctx.reader->begin_file(ctx);
 
     // (a file listed on its own, as the tests do, has no entry to fill)
@@ -359,16 +361,19 @@ void list_file(RunContext& ctx) {
         offset += size;
     };
     ls.file_line = 0;
-    if (run.ahead != nullptr) {
-        const std::string_view text(run.ahead->text.data(), run.ahead->text.size());
-        ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
+    if (run.ahead != nullptr || ctx.reader->reads_whole_file()) {
+        std::string_view text;
+        if (run.ahead != nullptr) {
+            text = std::string_view(run.ahead->text.data(), run.ahead->text.size());
+            ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
+        } else {
+            text = read_whole_text(*run.in, ls.whole_text);
+            ctx.reader->read_file(ctx, text);
+        }
+        // one look for a zero byte in the whole text, not one a line
+        const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
         while (offset < text.size())
-            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), true);
-    } else if (ctx.reader->reads_whole_file()) {
-        const std::string_view text = read_whole_text(*run.in, ls.whole_text);
-        ctx.reader->read_file(ctx, text);
-        while (offset < text.size())
-            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), true);
+            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), may_hold_nul);
     } else {
         const char* text;
         size_t size;

@@ -21,10 +21,8 @@ std::string_view TextStore::keep(std::string_view text) {
     return std::string_view(at, text.size());
 }
 
-namespace {
-
 // Eight bytes at a time, the last few packed into one more word.
-uint64_t hash_of(std::string_view s) {
+uint64_t NameNumbers::hash_of(std::string_view s) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
     size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
@@ -40,8 +38,6 @@ uint64_t hash_of(std::string_view s) {
     return h ^ (h >> 29);
 }
 
-}  // namespace
-
 void NameNumbers::grow() {
     std::vector<Slot> old(std::max<size_t>(256, 2 * slots_.size()));
     old.swap(slots_);
@@ -55,8 +51,11 @@ void NameNumbers::grow() {
 }
 
 int NameNumbers::number_of(std::string_view name, TextStore& store) {
+    return number_of(name, hash_of(name), store);
+}
+
+int NameNumbers::number_of(std::string_view name, uint64_t hash, TextStore& store) {
     if (2 * (names_.size() + 1) > slots_.size()) grow();
-    const uint64_t hash = hash_of(name);
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
     for (; slots_[i].number >= 0; i = (i + 1) & mask) {
@@ -81,7 +80,12 @@ int NameNumbers::find(std::string_view name) const {
 
 void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
                        int caller_definition) {
-    const int number = name_numbers.number_of(name, names);
+    record_numbered(file_index, caller_id, name_numbers.number_of(name, names), line,
+                    caller_definition);
+}
+
+void ScanState::record_numbered(int file_index, int caller_id, int number, int line,
+                                int caller_definition) {
     call_refs.push_back(CallRef{file_index, caller_id, line, caller_definition, number, 0});
 }
 

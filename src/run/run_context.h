@@ -116,6 +116,8 @@ struct RunState {
 
 // Tracking state of the listing of one file.
 struct ListingState {
+    // whether brace_depth, list_in_comment and list_in_string are kept
+    bool tracking = true;
     int brace_depth = 0;
     int list_in_comment = 0;
     int list_in_string = 0;
@@ -215,6 +217,9 @@ class NameNumbers {
 public:
     // The number of name, kept in store when it is new.
     int number_of(std::string_view name, TextStore& store);
+    // The same with the name's hash_of known.
+    int number_of(std::string_view name, uint64_t hash, TextStore& store);
+    static uint64_t hash_of(std::string_view name);
     // The number of name, or -1 when it has none.
     int find(std::string_view name) const;
     const std::vector<std::string_view>& names() const { return names_; }
@@ -237,6 +242,9 @@ struct ScanState {
     // linking resolves each distinct name once.
     void record(int file_index, int caller_id, std::string_view name, int line,
                 int caller_definition);
+    // The same for a name numbered already.
+    void record_numbered(int file_index, int caller_id, int number, int line,
+                         int caller_definition);
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     // The name a reference uses.
     std::string_view callee_of(const CallRef& ref) const {
