@@ -19,6 +19,7 @@ struct AnalysisApart : FileAnalysis {
     explicit AnalysisApart(CAnalysis a) : analysis(std::move(a)) {}
     CAnalysis analysis;
     FileNames names;
+    std::vector<int> numbers;  // of names, in the run's NameNumbers; once sequenced
 };
 
 }  // namespace
@@ -54,13 +55,24 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
     return made;
 }
 
+// The run numbers the file's names here, off the listing's thread.
+void ModernReaderOfC::sequence_apart(RunContext& ctx, FileAnalysis& analysis) const {
+    auto& made = dynamic_cast<AnalysisApart&>(analysis);
+    std::vector<int> numbers(made.names.names.size());
+    for (size_t k = 0; k < numbers.size(); ++k)
+        numbers[k] = ctx.scan.name_numbers.number_of(made.names.names[k], made.names.hashes[k],
+                                                      ctx.scan.names);
+    made.numbers = std::move(numbers);
+}
+
 void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
                                     std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<AnalysisApart*>(analysis.get());
     if (made == nullptr) return read_file(ctx, text);
     start_on(std::move(made->analysis));
     names_ = std::move(made->names);
-    numbers_.assign(names_.names.size(), -1);
+    if (made->numbers.size() == names_.names.size()) numbers_ = std::move(made->numbers);
+    else numbers_.assign(names_.names.size(), -1);
 }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {

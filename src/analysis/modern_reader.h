@@ -33,6 +33,7 @@ public:
     void read_file(RunContext& ctx, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
+    void sequence_apart(RunContext& ctx, FileAnalysis& analysis) const override;
     void read_analysed(RunContext& ctx, std::string_view text,
                        std::unique_ptr<FileAnalysis> analysis) override;
     void begin_file(RunContext& ctx) override;

@@ -40,6 +40,11 @@ public:
     // from any thread.
     virtual bool analyses_apart() const { return false; }
     virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view) const { return nullptr; }
+    // What must be done with an analysis made apart in file order, with the
+    // run's tables, before the file is listed: called for the files in
+    // order, from one thread at a time, never while the listing itself
+    // reads a file.
+    virtual void sequence_apart(RunContext&, FileAnalysis&) const {}
     // read_file, with what analyse_apart made of that very text.
     virtual void read_analysed(RunContext& ctx, std::string_view text,
                                std::unique_ptr<FileAnalysis> analysis) {

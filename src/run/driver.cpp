@@ -88,7 +88,7 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const CReader& reader = *ctx.reader;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
-        threads);
+        [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads);
 }
 
 void list_all_files(RunContext& ctx) {

@@ -4,39 +4,48 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_io.h"
 #include "platform/find_any.h"
 #include "platform/quiet_thread.h"
 
 namespace zeb {
 
-ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, unsigned threads,
-                     size_t files_ahead, size_t bytes_ahead)
+ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
+                     unsigned threads, size_t files_ahead, size_t bytes_ahead)
     : names_(std::move(names)),
       analyse_(std::move(analyse)),
+      sequence_(std::move(sequence)),
       files_ahead_(std::max<size_t>(files_ahead, 1)),
       bytes_ahead_(bytes_ahead),
       slots_(names_.size()) {
     threads = static_cast<unsigned>(std::min<size_t>(threads, names_.size()));
+    if (threads == 0) {
+        disabled_ = true;
+        return;
+    }
+    sequencing_ = static_cast<bool>(sequence_);
     try {
+        if (sequencing_) threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
         for (unsigned t = 0; t < threads; ++t) threads_.push_back(start_quiet_thread([this] { work(); }));
     } catch (...) {
-        // no thread (or no memory for one): the files left are claimed by none
-        // and taken as not read ahead
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        room_.notify_all();
+        // a thread could not be made (or no memory for one): nothing has been
+        // taken yet, so every file is read the usual way
+        stop_and_join();
+        disabled_ = true;
     }
 }
 
-ReadAhead::~ReadAhead() {
+ReadAhead::~ReadAhead() { stop_and_join(); }
+
+void ReadAhead::stop_and_join() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     room_.notify_all();
+    analysed_.notify_all();
     for (std::thread& t : threads_) t.join();
+    threads_.clear();
 }
 
 // Within the stretch ahead of the listing; the file it waits for is always
@@ -75,22 +84,62 @@ void ReadAhead::work() {
         lock.unlock();
         std::unique_ptr<FileReadAhead> file = read_one(names_[i]);
         lock.lock();
+        if (sequence_failed_) file.reset();
         Slot& slot = slots_[i];
         slot.bytes = file ? file->text.size() : 0;
         slot.file = std::move(file);
         slot.done = true;
         bytes_held_ += slot.bytes;
-        done_.notify_all();
+        if (sequencing_) {
+            analysed_.notify_all();
+        } else {
+            slot.ready = true;
+            ready_.notify_all();
+        }
+    }
+}
+
+// The sequence step, file by file. A file not read ahead is read by the
+// listing itself, which may then use the same tables: the step waits until
+// the listing has passed it.
+void ReadAhead::sequence_all() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (size_t s = 0; s < slots_.size(); ++s) {
+        analysed_.wait(lock, [&] { return stop_ || slots_[s].done; });
+        if (stop_) return;
+        Slot& slot = slots_[s];
+        bool passed_on = slot.file == nullptr;
+        if (!passed_on) {
+            lock.unlock();
+            bool ok = true;
+            try {
+                sequence_(*slot.file->analysis);
+            } catch (...) {
+                ok = false;
+            }
+            lock.lock();
+            if (!ok) {
+                // the listing reads this and every later file the usual way:
+                // their analyses are dropped, so it never meets one half done
+                sequence_failed_ = true;
+                for (size_t k = s; k < slots_.size(); ++k) slots_[k].file.reset();
+                passed_on = true;
+            }
+        }
+        slot.ready = true;
+        ready_.notify_all();
+        if (passed_on) analysed_.wait(lock, [&] { return stop_ || listed_ > s; });
     }
 }
 
 std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
-    if (i >= slots_.size()) return nullptr;
+    if (disabled_ || i >= slots_.size()) return nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     taken_ = i;
+    listed_ = i;
     if (next_ <= i && idle_ > 0) room_.notify_all();
-    // with no thread left to claim it, the file is not read ahead
-    done_.wait(lock, [&] { return slots_[i].done || (stop_ && i >= next_); });
+    if (sequencing_) analysed_.notify_all();  // the step may wait for the listing to pass a file
+    ready_.wait(lock, [&] { return slots_[i].ready; });
     Slot& slot = slots_[i];
     bytes_held_ -= slot.bytes;
     slot.bytes = 0;

@@ -1,7 +1,10 @@
 // Reading ahead: the named files are read whole, and analysed by the reader
 // where it can do that apart from the run, on threads of their own while the
-// listing prints the files before them. The listing takes them in order;
-// each one waits in memory only a bounded stretch ahead of it.
+// listing prints the files before them. What the reader must do in file
+// order with the run's own tables (its sequence step) is done on one more
+// thread, file by file, never while the listing reads a file itself. The
+// listing takes the files in order; each one waits in memory only a bounded
+// stretch ahead of it.
 #pragma once
 
 #include <condition_variable>
@@ -14,16 +17,16 @@
 #include <vector>
 
 #include "analysis/reader.h"
-#include "platform/file_io.h"
 
 namespace zeb {
 
 class ReadAhead {
 public:
     using Analyse = std::function<std::unique_ptr<FileAnalysis>(std::string_view text)>;
+    using Sequence = std::function<void(FileAnalysis& analysis)>;
     // names[i] is read ahead unless it is empty; nothing is read with no
-    // threads.
-    ReadAhead(std::vector<std::string> names, Analyse analyse, unsigned threads,
+    // threads. sequence may be empty.
+    ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence, unsigned threads,
               size_t files_ahead = 32, size_t bytes_ahead = size_t{16} << 20);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -32,31 +35,40 @@ public:
     // File i, waiting for it; none when it is not a regular file that could be
     // read to its end (or was not to be read ahead): the listing then reads
     // it the usual way and meets whatever stopped this. Each i is taken once,
-    // in increasing order.
+    // in increasing order; taking i tells that the files before it are done.
     std::unique_ptr<FileReadAhead> take(size_t i);
 
 private:
     struct Slot {
-        bool done = false;
+        bool done = false;   // read (or found not to be) and analysed
+        bool ready = false;  // done, and through the sequence step or past it
         size_t bytes = 0;
         std::unique_ptr<FileReadAhead> file;
     };
     void work();
+    void sequence_all();
     bool may_claim() const;
+    void stop_and_join();
     std::unique_ptr<FileReadAhead> read_one(const std::string& name) const;
 
     const std::vector<std::string> names_;
     const Analyse analyse_;
+    const Sequence sequence_;
     const size_t files_ahead_;
     const size_t bytes_ahead_;
     std::vector<Slot> slots_;
     std::mutex mutex_;
-    std::condition_variable done_;   // a slot is done
-    std::condition_variable room_;   // the listing moved on, or the end
-    size_t next_ = 0;       // the next file to claim
-    size_t taken_ = 0;      // the file the listing is at
+    std::condition_variable analysed_;  // a slot is done
+    std::condition_variable ready_;     // a slot is ready
+    std::condition_variable room_;      // the listing moved on, or the end
+    size_t next_ = 0;        // the next file to claim
+    size_t taken_ = 0;       // the file the listing is at, or the next once taken
+    size_t listed_ = 0;      // the files before it are listed to their end
     size_t bytes_held_ = 0;  // the bytes of files done and not yet taken
     unsigned idle_ = 0;      // threads waiting for room
+    bool sequencing_ = false;  // a thread does the sequence step
+    bool sequence_failed_ = false;  // it failed: later files are not read ahead
+    bool disabled_ = false;    // no threads: nothing is read ahead
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

@@ -170,8 +170,11 @@ TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
         ShellResult r = run_script("ulimit -v " + std::to_string(kib) + "\nexec \"$ZEB\" a.c\n",
                                    t.path());
         if (r.status == 127) {
-            // the loader could not map the program: it never ran
-            EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
+            // the loader could not map the program or set up its first
+            // thread: it never ran
+            EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
+                        r.err.find("cannot allocate TLS data structures for initial thread") !=
+                            std::string::npos)
                 << r.err;
         } else if (r.status == 1) {
             EXPECT_TRUE(ends_with(r.err, "\nMemory Allocation Error\n")) << r.err;
