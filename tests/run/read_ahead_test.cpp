@@ -1,0 +1,194 @@
+// Reading ahead: files come back in order with their text and analysis, what
+// is no regular file is left to the listing (a pipe without a writer never
+// blocks), the stretch ahead stays bounded, and the sequence step runs in
+// file order and never while the listing reads a file itself.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/find_any.h"
+#include "run/read_ahead.h"
+#include "support/run_binary.h"
+
+namespace {
+
+using zebtest::TempDir;
+
+// The analysis of a test file: its text says which file it is.
+struct Numbered : zeb::FileAnalysis {
+    explicit Numbered(int n) : number(n) {}
+    int number;
+};
+
+std::unique_ptr<zeb::FileAnalysis> number_of_text(std::string_view text) {
+    return std::make_unique<Numbered>(std::stoi(std::string(text.substr(5))));
+}
+
+std::string text_of(int i) { return "file " + std::to_string(i) + "\n" + std::string(i % 7, 'x'); }
+
+std::vector<std::string> write_files(const TempDir& t, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        t.write("f" + std::to_string(i) + ".c", text_of(i));
+        names.push_back(t.file("f" + std::to_string(i) + ".c"));
+    }
+    return names;
+}
+
+TEST(ReadAhead, FilesComeInOrderWithTheirTextZerosAfterAndTheirAnalysis) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 40);
+    zeb::ReadAhead ahead(names, number_of_text, nullptr, 3, 4);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<zeb::FileReadAhead> f = ahead.take(static_cast<size_t>(i));
+        ASSERT_NE(f, nullptr);
+        const std::string want = text_of(i);
+        ASSERT_EQ(std::string(f->text.data(), f->text.size()), want);
+        EXPECT_EQ(std::string(f->text.data() + f->text.size(), zeb::line_slack),
+                  std::string(zeb::line_slack, '\0'));
+        ASSERT_NE(f->analysis, nullptr);
+        EXPECT_EQ(dynamic_cast<Numbered&>(*f->analysis).number, i);
+    }
+}
+
+TEST(ReadAhead, WhatIsNoReadableRegularFileIsLeftToTheListing) {
+    TempDir t;
+    t.write("a.c", "file 0\n");
+    t.write("b.c", "file 4\n");
+    ASSERT_EQ(mkfifo(t.file("pipe.c").c_str(), 0600), 0);  // no writer: opening it to read would wait
+    ASSERT_EQ(mkdir(t.file("dir.c").c_str(), 0700), 0);
+    const std::vector<std::string> names{t.file("a.c"), "", t.file("missing.c"), t.file("pipe.c"),
+                                         t.file("b.c"), t.file("dir.c")};
+    zeb::ReadAhead ahead(names, number_of_text, nullptr, 2);
+    const std::vector<bool> read{true, false, false, false, true, false};
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ahead.take(i) != nullptr, read[i]);
+    }
+}
+
+TEST(ReadAhead, AFileWhoseAnalysisFailsIsLeftToTheListing) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 6);
+    auto analyse = [](std::string_view text) -> std::unique_ptr<zeb::FileAnalysis> {
+        if (text.substr(0, 6) == "file 3") throw std::bad_alloc();
+        return number_of_text(text);
+    };
+    zeb::ReadAhead ahead(names, analyse, nullptr, 2);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ahead.take(i) != nullptr, i != 3) << i;
+}
+
+TEST(ReadAhead, NoThreadsReadsNothing) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 3);
+    zeb::ReadAhead ahead(names, number_of_text, nullptr, 0);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ahead.take(i), nullptr);
+}
+
+TEST(ReadAhead, NoMoreThanTheStretchIsReadAheadOfTheListing) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 60);
+    std::atomic<int> analysed{0}, taken{0}, most_ahead{0};
+    auto analyse = [&](std::string_view text) {
+        int ahead_now = ++analysed - taken.load();
+        int seen = most_ahead.load();
+        while (ahead_now > seen && !most_ahead.compare_exchange_weak(seen, ahead_now)) {
+        }
+        return number_of_text(text);
+    };
+    const size_t stretch = 5;
+    zeb::ReadAhead ahead(names, analyse, nullptr, 4, stretch);
+    for (size_t i = 0; i < names.size(); ++i) {
+        // the threads get time to run as far ahead as they would
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        ASSERT_NE(ahead.take(i), nullptr);
+        ++taken;
+    }
+    // the file being taken counts too
+    EXPECT_LE(most_ahead.load(), static_cast<int>(stretch) + 1);
+}
+
+// The sequence step's log and the listing's, in one order.
+struct Log {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    void add(const std::string& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(e);
+    }
+    size_t at(const std::string& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<size_t>(std::find(events.begin(), events.end(), e) - events.begin());
+    }
+};
+
+TEST(ReadAhead, TheSequenceStepGoesInFileOrderAndWaitsForTheListingToPassAFileNotReadAhead) {
+    TempDir t;
+    std::vector<std::string> names = write_files(t, 30);
+    names[10] = "";                   // read by the listing itself
+    names[20] = t.file("missing.c");  // likewise
+    Log log;
+    auto sequence = [&](zeb::FileAnalysis& a) {
+        log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
+    };
+    zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 8);
+    for (size_t i = 0; i < names.size(); ++i) {
+        log.add("take " + std::to_string(i));
+        std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
+        ASSERT_EQ(f == nullptr, i == 10 || i == 20) << i;
+        // a file the listing reads itself takes it a while
+        if (f == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log.add("listed " + std::to_string(i));
+    }
+    int last = -1;
+    for (const std::string& e : log.events) {
+        if (e.rfind("seq ", 0) != 0) continue;
+        int n = std::stoi(e.substr(4));
+        EXPECT_GT(n, last) << "in file order";
+        last = n;
+    }
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 10 || i == 20) continue;
+        const std::string seq = "seq " + std::to_string(i);
+        ASSERT_LT(log.at(seq), log.events.size()) << "every file read ahead is sequenced";
+        EXPECT_LT(log.at(seq), log.at("listed " + std::to_string(i))) << "before it is listed";
+    }
+    // what follows a file the listing reads itself waits until it is listed
+    EXPECT_GT(log.at("seq 11"), log.at("listed 10"));
+    EXPECT_GT(log.at("seq 21"), log.at("listed 20"));
+}
+
+TEST(ReadAhead, AFailedSequenceStepLeavesThatFileAndAllAfterItToTheListing) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 12);
+    auto sequence = [](zeb::FileAnalysis& a) {
+        if (dynamic_cast<Numbered&>(a).number == 5) throw std::bad_alloc();
+    };
+    zeb::ReadAhead ahead(names, number_of_text, sequence, 3);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ahead.take(i) != nullptr, i < 5) << i;
+}
+
+TEST(ReadAhead, LeftEarlyItStopsItsThreads) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 50);
+    auto sequence = [](zeb::FileAnalysis&) {};
+    {
+        zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 3);
+        ASSERT_NE(ahead.take(0), nullptr);
+        ASSERT_NE(ahead.take(1), nullptr);
+    }  // destroyed with files ahead and threads waiting for room: it returns
+}
+
+}  // namespace
