@@ -83,13 +83,13 @@ void ModernReaderOfC::start_on(CAnalysis analysis) {
     next_call_ = 0;
 }
 
-void ModernReaderOfC::enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k) {
+void ModernReaderOfC::enter_definition(RunContext& ctx, FoundDefinition& d, size_t k) {
     // The entry line must fit the page: a text too wide loses the end of
-    // its parameter list; the name before it keeps its place.
-    std::string text = d.text;
-    size_t room = toc_text_room(ctx, d.name_offset, ctx.options.page_number);
-    if (text.size() > room) text = shorten_definition_text(d, room);
-    add_toc_entry(ctx, TocDefinition{std::move(text), d.name_offset, d.name, d.is_static});
+    // its parameter list; the name before it keeps its place. The texts are
+    // the entry's from here on.
+    const size_t room = toc_text_room(ctx, d.name_offset, ctx.options.page_number);
+    std::string text = d.text.size() > room ? shorten_definition_text(d, room) : std::move(d.text);
+    add_toc_entry(ctx, TocDefinition{std::move(text), d.name_offset, std::move(d.name), d.is_static});
     entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
 }
 
@@ -116,7 +116,7 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
     // What begins before the end of this line belongs to it (or, cut off by
     // a zero byte, to the first line listed after it).
     const size_t end = offset + line.size();
-    const auto& definitions = analysis_.definitions;
+    auto& definitions = analysis_.definitions;
     bool marked = false;
     for (; next_definition_ < definitions.size() && definitions[next_definition_].offset < end;
          ++next_definition_) {

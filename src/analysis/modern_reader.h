@@ -47,7 +47,7 @@ private:
         int definition = -1;
     };
     void start_on(CAnalysis analysis);
-    void enter_definition(RunContext& ctx, const FoundDefinition& d, size_t k);
+    void enter_definition(RunContext& ctx, FoundDefinition& d, size_t k);
     void record_use(RunContext& ctx, size_t k);
 
     Analyse analyse_;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef __linux__
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/find_any.h"
+#include "platform/quiet_thread.h"
 
 namespace zeb {
 
@@ -63,9 +67,90 @@ CopyResult copy_all(int from, int to) {
     }
 }
 
+// The thread that writes full buffers, one at a time, and the buffer it has.
+struct FdWriter::Background {
+    std::mutex mutex;
+    std::condition_variable change;
+    std::unique_ptr<char[]> writing;  // the buffer handed over
+    size_t size = 0;                  // its bytes to write; 0: none
+    bool failed = false;
+    bool stop = false;
+    std::thread thread;
+
+    void run(int fd) {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            change.wait(lock, [this] { return stop || size != 0; });
+            if (size == 0) return;  // stopped, nothing left
+            const size_t n = size;
+            lock.unlock();
+            const bool ok = failed || write_all(fd, writing.get(), n);
+            lock.lock();
+            if (!ok) failed = true;
+            size = 0;
+            change.notify_all();
+        }
+    }
+};
+
 FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
     : fd_(fd), sink_(sink), on_error_(on_error), buffer_(new char[buffer_size]),
       capacity_(buffer_size) {}
+
+bool FdWriter::write_in_background() {
+    if (background_) return true;
+    try {
+        auto b = std::make_unique<Background>();
+        b->writing.reset(new char[capacity_]);
+        Background* raw = b.get();
+        const int fd = fd_;
+        b->thread = start_quiet_thread([raw, fd] { raw->run(fd); });
+        background_ = std::move(b);
+        return true;
+    } catch (...) {
+        return false;  // no thread or no memory for the second buffer
+    }
+}
+
+// Waits until the buffer handed over is written; a write that failed is
+// this writer's failure from here on.
+void FdWriter::await_background() {
+    Background& b = *background_;
+    std::unique_lock<std::mutex> lock(b.mutex);
+    b.change.wait(lock, [&b] { return b.size == 0; });
+    if (b.failed && !failed_) {
+        failed_ = true;
+        if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
+    }
+}
+
+// The thread takes the buffer and the writer goes on with the other one.
+void FdWriter::hand_over(size_t size) {
+    await_background();
+    if (failed_) return;
+    Background& b = *background_;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        buffer_.swap(b.writing);
+        b.size = size;
+    }
+    b.change.notify_all();
+    written_ += size;
+}
+
+void FdWriter::stop_background() {
+    if (!background_) return;
+    Background& b = *background_;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.stop = true;
+    }
+    b.change.notify_all();
+    b.thread.join();
+    // a failure it met is not thrown here: this runs on the way out too
+    if (b.failed) failed_ = true;
+    background_.reset();
+}
 
 void FdWriter::emit(const char* data, size_t size) {
     if (failed_) return;
@@ -75,11 +160,12 @@ void FdWriter::emit(const char* data, size_t size) {
     if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
 }
 
-FdWriter::~FdWriter() = default;
+FdWriter::~FdWriter() { stop_background(); }
 
 void FdWriter::write_slow(const char* data, size_t size) {
     flush();
     if (size >= capacity_) {
+        if (background_) await_background();  // the bytes before it go first
         emit(data, size);
         return;
     }
@@ -115,11 +201,17 @@ void FdWriter::flush() {
     if (used_ == 0) return;
     size_t n = used_;
     used_ = 0;
-    emit(buffer_.get(), n);
+    if (background_) hand_over(n);
+    else emit(buffer_.get(), n);
 }
 
 void FdWriter::close() {
     if (fd_ < 0) return;
+    if (background_) {
+        // the buffer in hand is written after the one handed over
+        await_background();
+        stop_background();
+    }
     int fd = fd_;
     fd_ = -1;
     size_t n = used_;

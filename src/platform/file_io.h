@@ -65,10 +65,21 @@ public:
     bool failed() const { return failed_; }
     // Bytes written so far, those still in the buffer included.
     uint64_t position() const { return written_ + used_; }
+    // From now on a full buffer is written by a thread of the writer's own
+    // while the next one fills; a failed write is thrown (or kept) at the
+    // next flush or close. False, writing as before, when no thread can be
+    // made.
+    bool write_in_background();
+    // Waits for the write in progress and ends the thread; the descriptor
+    // may then be closed by another hand.
+    void stop_background();
 
 private:
+    struct Background;
     void write_slow(const char* data, size_t size);
     void emit(const char* data, size_t size);
+    void hand_over(size_t size);
+    void await_background();
     int fd_;
     Sink sink_;
     OnError on_error_;
@@ -77,6 +88,7 @@ private:
     size_t capacity_;
     size_t used_ = 0;
     uint64_t written_ = 0;
+    std::unique_ptr<Background> background_;
 };
 
 // Copies what is left of `from` to `to`; a failed read or write stops the

@@ -36,6 +36,7 @@ RunRules project_rules(RunContext& ctx) {
     r.progress_as_lines = true;
     r.clear_screen = false;
     r.spool_directory = temporary_directory();
+    r.spool_in_background = true;
     return r;
 }
 

@@ -378,6 +378,9 @@ struct RunRules {
     bool clear_screen = true;
     // Where the spool file is made; empty: the current directory.
     std::string spool_directory;
+    // Whether the spool is written by a thread of its own while the listing
+    // goes on (a failed write is then reported at the next buffer).
+    bool spool_in_background = false;
 };
 
 struct RunContext {

@@ -41,6 +41,8 @@ void open_spool(RunContext& ctx) {
         ctx.run.spool_name.reset();
         throw;
     }
+    // a whole project's listing is written while the next part is printed
+    if (ctx.rules.spool_in_background) ctx.run.spool_out->write_in_background();
     ctx.run.out = ctx.run.spool_out.get();
 }
 
@@ -106,6 +108,7 @@ void copy_spool_to_output(RunContext& ctx) {
 
 void remove_spool(RunContext& ctx) {
     if (ctx.run.spool_out && ctx.run.spool_out->fd() >= 0) {
+        ctx.run.spool_out->stop_background();
         close_fd(ctx.run.spool_out->fd());
     }
     ctx.run.spool_out.reset();

@@ -349,6 +349,63 @@ TEST(FdWriter, AStreamKeepsItsErrorStateForTheOwner) {
     close(fds[1]);
 }
 
+// In the background: the same bytes in the same order, through handed-over
+// buffers, writes past the buffer and the rest at close.
+TEST(FdWriter, InTheBackgroundTheBytesArriveInOrder) {
+    char name[] = "/tmp/zebtest-writer-XXXXXX";
+    int fd = mkstemp(name);
+    unlink(name);
+    std::string want;
+    {
+        zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 64);
+        ASSERT_TRUE(w.write_in_background());
+        for (int i = 0; i < 5000; ++i) {
+            std::string piece = std::to_string(i) + (i % 97 == 0 ? std::string(150, 'L') : ",");
+            w.write(piece);
+            want += piece;
+            if (i % 7 == 0) {
+                w.put('\n');
+                want += '\n';
+            }
+        }
+        EXPECT_EQ(w.position(), want.size());
+        w.flush();
+        w.stop_background();  // waits for the buffer handed over
+        w.write("tail");      // and writes as before after it
+        w.flush();
+        want += "tail";
+    }
+    std::string got = zebtest::read_fd_contents(fd);
+    EXPECT_TRUE(got == want) << got.size() << " bytes, not " << want.size();
+    close(fd);
+}
+
+// A write that fails on the writer's thread is thrown by a later flush or by
+// the close, for its sink; a stream keeps it as its state.
+TEST(FdWriter, InTheBackgroundAFailedWriteIsThrownLater) {
+    signal(SIGPIPE, SIG_IGN);
+    for (zeb::OnError on_error : {zeb::OnError::fail_now, zeb::OnError::keep_state}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        close(fds[0]);
+        bool thrown = false;
+        {
+            zeb::FdWriter w(fds[1], zeb::Sink::spool, on_error, 8);
+            ASSERT_TRUE(w.write_in_background());
+            try {
+                for (int i = 0; i < 100; ++i) w.write("0123456789");
+                w.close();
+            } catch (const zeb::WriteFailure& f) {
+                EXPECT_EQ(f.sink, zeb::Sink::spool);
+                thrown = true;
+            }
+            EXPECT_TRUE(w.failed());
+        }
+        EXPECT_EQ(thrown, on_error == zeb::OnError::fail_now);
+        close(fds[1]);
+    }
+}
+
 TEST(OpenForReading, RefusesDirectoriesAndMissingFiles) {
     EXPECT_EQ(zeb::open_for_reading("/"), -1);
     EXPECT_EQ(zeb::open_for_reading("/nonexistent/zeb"), -1);

@@ -77,6 +77,19 @@ TEST(Hardening, FileSizeLimitOnTheSpoolIsAFailedWrite) {
     EXPECT_EQ(t.list(), std::vector<std::string>{"big.c"}) << "the spool file was left";
 }
 
+// --modern writes its spool on a thread of its own: the failed write is
+// still the run's, reported once, and the spool is removed.
+TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
+    TempDir t;
+    t.write("big.c", numbered_lines(8000));
+    t.write("b.c", "int f(void)\n{\n}\n");
+    ShellResult r = run_script("ulimit -f 64\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
+                               t.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
+    EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
+}
+
 TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
     TempDir t;
     TempDir out;
