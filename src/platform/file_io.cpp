@@ -97,18 +97,23 @@ FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
     : fd_(fd), sink_(sink), on_error_(on_error), buffer_(new char[buffer_size]),
       capacity_(buffer_size) {}
 
-bool FdWriter::write_in_background() {
+bool FdWriter::write_in_background(size_t buffer_size) {
     if (background_) return true;
     try {
         auto b = std::make_unique<Background>();
-        b->writing.reset(new char[capacity_]);
+        const size_t size = std::max(buffer_size, capacity_);
+        std::unique_ptr<char[]> mine(new char[size]);
+        b->writing.reset(new char[size]);
+        std::memcpy(mine.get(), buffer_.get(), used_);
         Background* raw = b.get();
         const int fd = fd_;
         b->thread = start_quiet_thread([raw, fd] { raw->run(fd); });
+        buffer_ = std::move(mine);
+        capacity_ = size;
         background_ = std::move(b);
         return true;
     } catch (...) {
-        return false;  // no thread or no memory for the second buffer
+        return false;  // no thread or no memory for the buffers
     }
 }
 

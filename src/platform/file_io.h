@@ -66,10 +66,11 @@ public:
     // Bytes written so far, those still in the buffer included.
     uint64_t position() const { return written_ + used_; }
     // From now on a full buffer is written by a thread of the writer's own
-    // while the next one fills; a failed write is thrown (or kept) at the
+    // while the next one fills, with buffers of buffer_size bytes (larger
+    // ones hand over less often); a failed write is thrown (or kept) at the
     // next flush or close. False, writing as before, when no thread can be
     // made.
-    bool write_in_background();
+    bool write_in_background(size_t buffer_size = size_t{1} << 20);
     // Waits for the write in progress and ends the thread; the descriptor
     // may then be closed by another hand.
     void stop_background();

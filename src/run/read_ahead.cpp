@@ -128,7 +128,11 @@ void ReadAhead::sequence_all() {
         }
         slot.ready = true;
         ready_.notify_all();
-        if (passed_on) analysed_.wait(lock, [&] { return stop_ || listed_ > s; });
+        if (passed_on) {
+            waits_for_listing_ = true;
+            analysed_.wait(lock, [&] { return stop_ || listed_ > s; });
+            waits_for_listing_ = false;
+        }
     }
 }
 
@@ -138,7 +142,7 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
     taken_ = i;
     listed_ = i;
     if (next_ <= i && idle_ > 0) room_.notify_all();
-    if (sequencing_) analysed_.notify_all();  // the step may wait for the listing to pass a file
+    if (waits_for_listing_) analysed_.notify_all();
     ready_.wait(lock, [&] { return slots_[i].ready; });
     Slot& slot = slots_[i];
     bytes_held_ -= slot.bytes;

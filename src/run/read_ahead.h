@@ -68,6 +68,7 @@ private:
     unsigned idle_ = 0;      // threads waiting for room
     bool sequencing_ = false;  // a thread does the sequence step
     bool sequence_failed_ = false;  // it failed: later files are not read ahead
+    bool waits_for_listing_ = false;  // it waits for the listing to pass a file
     bool disabled_ = false;    // no threads: nothing is read ahead
     bool stop_ = false;
     std::vector<std::thread> threads_;

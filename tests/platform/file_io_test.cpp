@@ -358,7 +358,7 @@ TEST(FdWriter, InTheBackgroundTheBytesArriveInOrder) {
     std::string want;
     {
         zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 64);
-        ASSERT_TRUE(w.write_in_background());
+        ASSERT_TRUE(w.write_in_background(64));
         for (int i = 0; i < 5000; ++i) {
             std::string piece = std::to_string(i) + (i % 97 == 0 ? std::string(150, 'L') : ",");
             w.write(piece);
@@ -391,7 +391,7 @@ TEST(FdWriter, InTheBackgroundAFailedWriteIsThrownLater) {
         bool thrown = false;
         {
             zeb::FdWriter w(fds[1], zeb::Sink::spool, on_error, 8);
-            ASSERT_TRUE(w.write_in_background());
+            ASSERT_TRUE(w.write_in_background(8));
             try {
                 for (int i = 0; i < 100; ++i) w.write("0123456789");
                 w.close();
