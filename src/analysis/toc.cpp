@@ -1,5 +1,9 @@
 #include "analysis/toc.h"
 
+#include <memory>
+
+#include "analysis/function_tree.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,11 +97,9 @@ std::string function_name_of(std::string_view t) {
     return name;
 }
 
-namespace {
-
 // Compares as strcmp does on the first eight bytes: the bytes are unsigned,
 // and the end of a shorter name (or a zero byte) counts as zero bytes.
-uint64_t name_prefix(const std::string& name) {
+uint64_t function_name_prefix(const std::string& name) {
     const char* s = name.c_str();
     uint64_t p = 0;
     bool ended = false;
@@ -109,16 +111,14 @@ uint64_t name_prefix(const std::string& name) {
     return p;
 }
 
-}  // namespace
 
-FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
-                                   int& counter, int& id, bool is_static) {
-    // Walks down iteratively: names arriving in sorted order make a deep tree.
-    // Equal names order by scope: every file's static one after the one
-    // known everywhere (scope -1).
-    const uint64_t prefix = name_prefix(name);
-    const int scope = is_static ? ctx.run.file_index : -1;
-    FunctionNode** link = &node;
+namespace {
+
+// Where a name of that prefix and scope stands in the tree: the link that
+// holds its node, or the empty one where it goes. Walks down iteratively:
+// names arriving in sorted order make a deep tree. Equal names order by
+// scope: every file's static one after the one known everywhere (scope -1).
+FunctionNode** tree_link(FunctionNode** link, const std::string& name, uint64_t prefix, int scope) {
     while (*link != nullptr) {
         uint64_t here = (*link)->name_prefix;
         int cmp = here != prefix ? (here > prefix ? 1 : -1)
@@ -128,11 +128,21 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
             int its_scope = f.is_static ? f.file_index : -1;
             cmp = its_scope == scope ? 0 : (its_scope > scope ? 1 : -1);
         }
-        if (cmp == 0) {
-            id = (*link)->info->id;
-            return node;
-        }
+        if (cmp == 0) return link;
         link = cmp > 0 ? &(*link)->left : &(*link)->right;
+    }
+    return link;
+}
+
+}  // namespace
+
+FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
+                                   int& counter, int& id, bool is_static) {
+    const int scope = is_static ? ctx.run.file_index : -1;
+    FunctionNode** link = tree_link(&node, name, function_name_prefix(name), scope);
+    if (*link != nullptr) {
+        id = (*link)->info->id;
+        return node;
     }
     FunctionNode* fresh = ctx.arena.make<FunctionNode>();
     fresh->info = ctx.arena.make<FunctionInfo>();
@@ -140,10 +150,24 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
     fresh->info->file_index = ctx.run.file_index;
     fresh->info->is_static = is_static;
     fresh->info->id = ++counter;
-    fresh->name_prefix = prefix;
+    fresh->name_prefix = function_name_prefix(name);
     id = fresh->info->id;
     *link = fresh;
     return node;
+}
+
+FunctionNode* link_function_node(FunctionNode* root, FunctionNode* fresh) {
+    const FunctionInfo& f = *fresh->info;
+    FunctionNode** link = tree_link(&root, f.name, fresh->name_prefix, f.is_static ? f.file_index : -1);
+    if (*link == nullptr) *link = fresh;  // (a name already there keeps its node)
+    return root;
+}
+
+void complete_function_tree(RunContext& ctx) {
+    TocState& toc = ctx.toc;
+    if (!toc.tree_builder) return;
+    toc.function_tree = toc.tree_builder->finish();
+    toc.tree_builder.reset();
 }
 
 void add_toc_entry(RunContext& ctx) {
@@ -167,9 +191,15 @@ void add_toc_entry(RunContext& ctx, TocDefinition definition) {
     entry.is_static = definition.is_static;
     toc.current_definition = entry.definition;
     ctx.run.current_function = std::move(definition.name);
-    toc.function_tree = insert_function_name(ctx, toc.function_tree, *ctx.run.current_function,
-                                             toc.function_id_count, ctx.run.current_function_id,
-                                             definition.is_static);
+    if (ctx.rules.function_tree_in_background && !toc.tree_builder)
+        toc.tree_builder = std::make_unique<FunctionTreeBuilder>(toc.function_tree);
+    if (toc.tree_builder)
+        ctx.run.current_function_id = toc.tree_builder->id_of(
+            ctx, *ctx.run.current_function, definition.is_static, toc.function_id_count);
+    else
+        toc.function_tree = insert_function_name(ctx, toc.function_tree, *ctx.run.current_function,
+                                                 toc.function_id_count, ctx.run.current_function_id,
+                                                 definition.is_static);
     entry.function_id = ctx.run.current_function_id;
     toc.entries.push_back(std::move(entry));
 }

@@ -1,6 +1,7 @@
 // The table of contents and the tree of function names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zeb {
@@ -41,6 +42,13 @@ std::string function_name_of(std::string_view from_name);
 // one more function in each file that defines it (the current file_index).
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
                                    int& counter, int& id, bool is_static = false);
+// The first eight bytes of a name, as the tree compares them.
+uint64_t function_name_prefix(const std::string& name);
+// Links a node made for a name not in the tree yet; returns the root.
+FunctionNode* link_function_node(FunctionNode* root, FunctionNode* fresh);
+// The tree whole, where it was grown on a thread of its own (a run's
+// rule): what reads it calls this first.
+void complete_function_tree(RunContext& ctx);
 void sort_toc(RunContext& ctx);
 void print_toc(RunContext& ctx);
 

@@ -168,6 +168,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     select_profile(ctx);
 
     list_all_files(ctx);
+    complete_function_tree(ctx);
 
     if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
     close_spool(ctx);

@@ -37,6 +37,7 @@ RunRules project_rules(RunContext& ctx) {
     r.clear_screen = false;
     r.spool_directory = temporary_directory();
     r.spool_in_background = true;
+    r.function_tree_in_background = true;
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/default_reader.h"
+#include "analysis/function_tree.h"
 
 namespace zeb {
 
@@ -96,7 +97,8 @@ const std::string& display_name(const FileEntry& entry) {
 
 RunContext::RunContext(Platform& p) : platform(p), reader(std::make_unique<LineReaderOfC>()) {}
 
-RunContext::~RunContext() = default;
+// The tree's thread links nodes of the arena: it ends before the arena goes.
+RunContext::~RunContext() { toc.tree_builder.reset(); }
 
 FdWriter& RunContext::standard_output() {
     if (!std_out) std_out = std::make_unique<FdWriter>(stdout_fd, Sink::standard_output, OnError::keep_state);

@@ -20,6 +20,7 @@
 namespace zeb {
 
 class CReader;
+class FunctionTreeBuilder;
 struct FileReadAhead;
 struct RunContext;
 
@@ -180,6 +181,8 @@ struct TocState {
     std::vector<TocEntry> entries;  // toc_count() in use, at most 1024
     int toc_count() const { return static_cast<int>(entries.size()); }
     FunctionNode* function_tree = nullptr;
+    // growing function_tree on its own thread, when the run's rule says so
+    std::unique_ptr<FunctionTreeBuilder> tree_builder;
     int function_id_count = 0;
     int definition_count = 0;   // definitions found so far
     int current_definition = -1;  // the one whose body is being listed
@@ -381,6 +384,9 @@ struct RunRules {
     // Whether the spool is written by a thread of its own while the listing
     // goes on (a failed write is then reported at the next buffer).
     bool spool_in_background = false;
+    // Whether the tree of function names grows on a thread of its own while
+    // the listing goes on (a hash of the names gives their ids meanwhile).
+    bool function_tree_in_background = false;
 };
 
 struct RunContext {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/fold_case.h"
+#include "analysis/toc.h"
 #include "run/exit.h"
 #include "run/run_context.h"
 #include "xref/callee_lookup.h"
@@ -49,11 +50,13 @@ FunctionInfo* find_first(FunctionNode* root, Match match) {
 }  // namespace
 
 FunctionInfo* find_function_by_name(RunContext& ctx, const std::string& name) {
+    complete_function_tree(ctx);
     return find_first(ctx.toc.function_tree,
                       [&](const FunctionInfo& f) { return same_ignoring_case(f.name, name); });
 }
 
 FunctionInfo* find_function_by_id(RunContext& ctx, int id) {
+    complete_function_tree(ctx);
     return find_first(ctx.toc.function_tree, [&](const FunctionInfo& f) { return f.id == id; });
 }
 
@@ -113,6 +116,7 @@ uint64_t folded_hash(std::string_view name) {
 }
 
 FunctionIndex::FunctionIndex(RunContext& ctx) {
+    complete_function_tree(ctx);
     size_t count = 0;
     preorder(ctx.toc.function_tree, [&](FunctionInfo&) {
         ++count;

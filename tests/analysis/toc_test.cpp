@@ -614,3 +614,49 @@ TEST(TocPrint, EmptyTableWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shape of a tree as text: (name/scope/id left right), pre-order.
+std::string shape(const zeb::FunctionNode* n) {
+    if (n == nullptr) return "-";
+    const zeb::FunctionInfo& f = *n->info;
+    return "(" + f.name + "/" + std::to_string(f.is_static ? f.file_index : -1) + "/" +
+           std::to_string(f.id) + " " + shape(n->left) + " " + shape(n->right) + ")";
+}
+
+}  // namespace
+
+// Grown on its own thread for a whole project, the tree is the very one grown
+// in place, and the ids the listing gets meanwhile are the same: names met
+// again, statics of one name in several files, names alike up to their
+// eighth byte, runs in sorted order, thousands of them.
+TEST(TocAddEntry, TheTreeGrownOnItsOwnThreadIsTheOneGrownInPlace) {
+    struct Def {
+        std::string name;
+        int file;
+        bool is_static;
+    };
+    std::vector<Def> defs;
+    for (int i = 0; i < 3000; ++i) {
+        const int k = (i * 7919) % 1000;  // names again and again, out of order
+        defs.push_back({"name_" + std::to_string(k), i % 5, i % 3 == 0});
+        defs.push_back({"sorted" + std::to_string(100000 + i), i % 4, false});
+        defs.push_back({"abcdefg" + std::string(1, static_cast<char>('a' + i % 26)), 0, i % 2 == 0});
+    }
+    TocRun in_place, threaded;
+    in_place.ctx.rules.toc_limit = threaded.ctx.rules.toc_limit = zeb::RunRules::unlimited;
+    threaded.ctx.rules.function_tree_in_background = true;
+    for (const Def& d : defs) {
+        for (TocRun* r : {&in_place, &threaded}) {
+            r->ctx.run.file_index = d.file;
+            zeb::add_toc_entry(r->ctx, zeb::TocDefinition{d.name + "()", 0, d.name, d.is_static});
+        }
+        ASSERT_EQ(threaded.ctx.run.current_function_id, in_place.ctx.run.current_function_id) << d.name;
+    }
+    EXPECT_NE(threaded.ctx.toc.tree_builder, nullptr);
+    zeb::complete_function_tree(threaded.ctx);
+    EXPECT_EQ(threaded.ctx.toc.tree_builder, nullptr);
+    EXPECT_EQ(threaded.ctx.toc.function_id_count, in_place.ctx.toc.function_id_count);
+    EXPECT_TRUE(shape(threaded.ctx.toc.function_tree) == shape(in_place.ctx.toc.function_tree));
+}

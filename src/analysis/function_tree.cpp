@@ -1,0 +1,128 @@
+#include "analysis/function_tree.h"
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "analysis/toc.h"
+#include "platform/quiet_thread.h"
+#include "run/run_context.h"
+
+namespace zeb {
+
+namespace {
+
+// The scope of a function: its file when it is static, else -1.
+int scope_of(const FunctionInfo& f) { return f.is_static ? f.file_index : -1; }
+
+uint64_t hash_of(std::string_view name, int scope) {
+    uint64_t h = NameNumbers::hash_of(name) ^ (static_cast<uint64_t>(static_cast<uint32_t>(scope)) << 17);
+    h *= 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+FunctionTreeBuilder::FunctionTreeBuilder(FunctionNode* root) : slots_(1024), root_(root) {
+    try {
+        thread_ = start_quiet_thread([this] { link_all(); });
+        threaded_ = true;
+    } catch (...) {
+        threaded_ = false;  // each node is linked as it comes
+    }
+}
+
+FunctionTreeBuilder::~FunctionTreeBuilder() {
+    if (!threaded_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+    }
+    more_.notify_all();
+    thread_.join();
+}
+
+void FunctionTreeBuilder::grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.node == nullptr) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].node != nullptr) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+int FunctionTreeBuilder::id_of(RunContext& ctx, const std::string& name, bool is_static,
+                               int& counter) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    // (the names of a reader that finds them in tokens hold no zero byte, so
+    // they compare here as the tree's strcmp compares them)
+    const std::string_view key(name);
+    const int scope = is_static ? ctx.run.file_index : -1;
+    const uint64_t hash = hash_of(key, scope);
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].node != nullptr; i = (i + 1) & mask) {
+        const FunctionInfo& f = *slots_[i].node->info;
+        if (slots_[i].hash == hash && scope_of(f) == scope && f.name == key)
+            return f.id;
+    }
+    FunctionNode* fresh = ctx.arena.make<FunctionNode>();
+    fresh->info = ctx.arena.make<FunctionInfo>();
+    fresh->info->name = name;
+    fresh->info->file_index = ctx.run.file_index;
+    fresh->info->is_static = is_static;
+    fresh->info->id = ++counter;
+    fresh->name_prefix = function_name_prefix(name);
+    slots_[i] = Slot{hash, fresh};
+    ++used_;
+    if (!threaded_) {
+        root_ = link_function_node(root_, fresh);
+    } else {
+        batch_.push_back(fresh);
+        if (batch_.size() >= 256) hand_over();
+    }
+    return fresh->info->id;
+}
+
+void FunctionTreeBuilder::hand_over() {
+    if (batch_.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.insert(queue_.end(), batch_.begin(), batch_.end());
+    }
+    batch_.clear();
+    more_.notify_all();
+}
+
+void FunctionTreeBuilder::link_all() {
+    std::vector<FunctionNode*> work;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        more_.wait(lock, [this] { return done_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // done, and all linked
+        work.swap(queue_);
+        lock.unlock();
+        for (FunctionNode* node : work) root_ = link_function_node(root_, node);
+        work.clear();
+        lock.lock();
+    }
+}
+
+FunctionNode* FunctionTreeBuilder::finish() {
+    if (threaded_) {
+        hand_over();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        more_.notify_all();
+        thread_.join();
+        threaded_ = false;
+    }
+    return root_;
+}
+
+}  // namespace zeb

@@ -1,0 +1,57 @@
+// The function-name tree grown on a thread of its own: the listing gets each
+// name's id at once from a hash of the names met so far (names without a
+// zero byte, as a reader of tokens finds them), and the nodes of
+// new names go, in the order they were met, to the thread that links them
+// into the tree. The tree is the same as one grown in place; it is whole
+// once finish() returns.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zeb {
+
+struct RunContext;
+struct FunctionNode;
+
+class FunctionTreeBuilder {
+public:
+    // Grows the tree whose root is `root` (none: an empty one); without a
+    // thread it links each node at once.
+    explicit FunctionTreeBuilder(FunctionNode* root);
+    ~FunctionTreeBuilder();
+    FunctionTreeBuilder(const FunctionTreeBuilder&) = delete;
+    FunctionTreeBuilder& operator=(const FunctionTreeBuilder&) = delete;
+
+    // insert_function_name's result for the id: the function of that name
+    // and scope, made (with ++counter) when it is new.
+    int id_of(RunContext& ctx, const std::string& name, bool is_static, int& counter);
+    // Links what is left and returns the root of the whole tree.
+    FunctionNode* finish();
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        FunctionNode* node = nullptr;
+    };
+    void grow();
+    void hand_over();
+    void link_all();
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    std::vector<FunctionNode*> batch_;  // new nodes not yet handed over
+    FunctionNode* root_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::vector<FunctionNode*> queue_;  // handed over, not yet linked
+    bool done_ = false;
+    bool threaded_ = false;
+    std::thread thread_;
+};
+
+}  // namespace zeb
