@@ -1,5 +1,6 @@
 #include "xref/callee_lookup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -71,10 +72,15 @@ private:
 
 }  // namespace
 
+// The statics of a name are in the order they were defined, which is the
+// order of their files: a name static in a thousand files is looked up
+// among them by halves.
 FunctionInfo* Meaning::in_file(int file_index) const {
-    if (by_file != nullptr)
-        for (FunctionInfo* f : *by_file)
-            if (f->file_index == file_index) return f;
+    if (by_file != nullptr) {
+        auto at = std::lower_bound(by_file->begin(), by_file->end(), file_index,
+                                   [](const FunctionInfo* f, int file) { return f->file_index < file; });
+        if (at != by_file->end() && (*at)->file_index == file_index) return *at;
+    }
     return shared;
 }
 

@@ -115,20 +115,27 @@ uint64_t folded_hash(std::string_view name) {
     return h;
 }
 
-FunctionIndex::FunctionIndex(RunContext& ctx) {
+FunctionIndex::FunctionIndex(RunContext& ctx) : tree_(nullptr) {
     complete_function_tree(ctx);
-    size_t count = 0;
-    preorder(ctx.toc.function_tree, [&](FunctionInfo&) {
-        ++count;
+    tree_ = ctx.toc.function_tree;
+    by_id_.resize(static_cast<size_t>(ctx.toc.function_id_count) + 1);
+    preorder(tree_, [&](FunctionInfo& f) {
+        if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
+        by_id_[static_cast<size_t>(f.id)] = &f;
         return false;
     });
+}
+
+// The table by name is made when first asked for: a rule that matches
+// names exactly never asks.
+void FunctionIndex::fill_by_name() const {
+    size_t count = 0;
+    for (const FunctionInfo* f : by_id_) count += f != nullptr;
     by_name_.resize(std::bit_ceil(2 * count + 2));
-    preorder(ctx.toc.function_tree, [&](FunctionInfo& f) {
+    preorder(tree_, [&](FunctionInfo& f) {
         uint64_t hash = folded_hash(f.name);
         Slot& slot = by_name_[slot_for(f.name, hash)];
         if (slot.function == nullptr) slot = Slot{hash, &f};  // the first in walk order stays
-        if (static_cast<size_t>(f.id) >= by_id_.size()) by_id_.resize(static_cast<size_t>(f.id) + 1);
-        by_id_[static_cast<size_t>(f.id)] = &f;
         return false;
     });
 }
@@ -144,6 +151,7 @@ size_t FunctionIndex::slot_for(std::string_view name, uint64_t hash) const {
 }
 
 FunctionInfo* FunctionIndex::by_name(std::string_view name) const {
+    if (by_name_.empty()) fill_by_name();
     return by_name_[slot_for(name, folded_hash(name))].function;
 }
 

@@ -19,6 +19,8 @@ FunctionInfo* find_function_by_id(RunContext& ctx, int id);
 
 // The answers of both walks, taken once from the finished tree, so that
 // linking thousands of references does not walk it for each one.
+struct FunctionNode;
+
 class FunctionIndex {
 public:
     explicit FunctionIndex(RunContext& ctx);
@@ -33,7 +35,9 @@ private:
         FunctionInfo* function = nullptr;
     };
     size_t slot_for(std::string_view name, uint64_t hash) const;
-    std::vector<Slot> by_name_;
+    void fill_by_name() const;
+    FunctionNode* tree_;
+    mutable std::vector<Slot> by_name_;  // filled when first asked for
     std::vector<FunctionInfo*> by_id_;
 };
 
