@@ -3,7 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace zeb {
 
@@ -17,6 +20,45 @@ std::thread start_quiet_thread(std::function<void()> body) {
         ~Restore() { pthread_sigmask(SIG_SETMASK, old, nullptr); }
     } restore{&old};
     return std::thread(std::move(body));
+}
+
+unsigned helper_threads() {
+    unsigned cpus = std::thread::hardware_concurrency();
+    return cpus < 2 ? 0 : std::min(cpus - 1, 4u);
+}
+
+void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, size_t)>& body) {
+    // parts of less than this are not worth a thread
+    constexpr size_t least = 16384;
+    const size_t parts = std::max<size_t>(1, std::min<size_t>(helpers + 1, n / least));
+    const size_t step = (n + parts - 1) / std::max<size_t>(parts, 1);
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failed(parts);
+    size_t inline_from = parts;  // parts no thread took
+    for (size_t p = 1; p < parts; ++p) {
+        const size_t begin = p * step, end = std::min(n, begin + step);
+        try {
+            threads.push_back(start_quiet_thread([&body, &failed, p, begin, end] {
+                try {
+                    body(begin, end);
+                } catch (...) {
+                    failed[p] = std::current_exception();
+                }
+            }));
+        } catch (...) {
+            inline_from = p;
+            break;
+        }
+    }
+    try {
+        body(0, std::min(n, step));
+        for (size_t p = inline_from; p < parts; ++p) body(p * step, std::min(n, p * step + step));
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 }  // namespace zeb

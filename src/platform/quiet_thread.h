@@ -2,6 +2,7 @@
 // and the endings, so that its clean-up runs where the run's state is.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -9,5 +10,15 @@ namespace zeb {
 
 // Starts body on a new thread with every signal blocked.
 std::thread start_quiet_thread(std::function<void()> body);
+
+// Threads worth adding to the caller's for work that divides: up to four,
+// none on one processor.
+unsigned helper_threads();
+
+// Runs body(begin, end) over [0, n) in parts, one on the caller's thread and
+// one on each of up to `helpers` quiet threads (fewer when n is small or
+// a thread cannot be made); returns when all are done. An exception of a
+// part is thrown here once all have ended.
+void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, size_t)>& body);
 
 }  // namespace zeb

@@ -5,6 +5,7 @@
 
 #include "analysis/default_reader.h"
 #include "analysis/modern_reader.h"
+#include "platform/quiet_thread.h"
 #include "run/run_context.h"
 #include "xref/callee_lookup.h"
 
@@ -38,6 +39,7 @@ RunRules project_rules(RunContext& ctx) {
     r.spool_directory = temporary_directory();
     r.spool_in_background = true;
     r.function_tree_in_background = true;
+    r.linking_threads = helper_threads();
     return r;
 }
 

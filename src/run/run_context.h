@@ -387,6 +387,9 @@ struct RunRules {
     // Whether the tree of function names grows on a thread of its own while
     // the listing goes on (a hash of the names gives their ids meanwhile).
     bool function_tree_in_background = false;
+    // Threads the linking may add to its own for the parts of its work that
+    // divide (none: all on the run's thread).
+    unsigned linking_threads = 0;
 };
 
 struct RunContext {

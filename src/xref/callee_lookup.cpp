@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/quiet_thread.h"
 #include "run/run_context.h"
 #include "xref/linking.h"
 
@@ -38,8 +39,17 @@ public:
     std::vector<Meaning> meanings(const NameNumbers& numbers) const override {
         std::vector<Known>& known = by_number_;
         known.assign(numbers.names().size(), Known{});
+        // the numbers looked up in parts (on more threads where the rules
+        // allow them), then taken in the order of the ids
+        const size_t count = static_cast<size_t>(ctx_.toc.function_id_count);
+        std::vector<int> number(count + 1, -1);
+        parallel_for(count, ctx_.rules.linking_threads, [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                if (const FunctionInfo* f = index_.by_id(static_cast<int>(k) + 1))
+                    number[k + 1] = numbers.find(f->name);
+        });
         for_each_function([&](FunctionInfo* f) {
-            const int n = numbers.find(f->name);
+            const int n = number[static_cast<size_t>(f->id)];
             if (n >= 0) add(known[static_cast<size_t>(n)], f);
         });
         std::vector<Meaning> m(known.size());

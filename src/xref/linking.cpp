@@ -7,6 +7,7 @@
 #include "analysis/fold_case.h"
 #include "analysis/toc.h"
 #include "run/exit.h"
+#include "platform/quiet_thread.h"
 #include "run/run_context.h"
 #include "xref/callee_lookup.h"
 #include "xref/maps.h"
@@ -270,9 +271,21 @@ void link_calls(RunContext& ctx, const FunctionIndex& index) {
     // Each distinct name is looked up once; where a name stands for a static,
     // the file of the use chooses among what it can stand for.
     const std::vector<Meaning> meanings = lookup->meanings(ctx.scan.name_numbers);
-    for (CallRef& r : ctx.scan.call_refs) {
-        FunctionInfo* f = meanings[static_cast<size_t>(r.name)].in_file(r.file_index);
-        r.callee_id = f != nullptr ? f->id : 0;
+    // What each reference leads to needs nothing but itself: found in parts,
+    // on more threads where the rules allow them.
+    std::vector<CallRef>& refs = ctx.scan.call_refs;
+    std::vector<FunctionInfo*> callee(refs.size());
+    parallel_for(refs.size(), ctx.rules.linking_threads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            CallRef& r = refs[i];
+            FunctionInfo* f = meanings[static_cast<size_t>(r.name)].in_file(r.file_index);
+            r.callee_id = f != nullptr ? f->id : 0;
+            callee[i] = f;
+        }
+    });
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const CallRef& r = refs[i];
+        FunctionInfo* f = callee[i];
         if (f == nullptr) continue;
         const int c = f->id;
         const int m = f->file_index;
