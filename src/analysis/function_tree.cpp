@@ -69,13 +69,7 @@ int FunctionTreeBuilder::id_of(RunContext& ctx, const std::string& name, bool is
         if (slots_[i].hash == hash && scope_of(f) == scope && f.name == key)
             return f.id;
     }
-    FunctionNode* fresh = ctx.arena.make<FunctionNode>();
-    fresh->info = ctx.arena.make<FunctionInfo>();
-    fresh->info->name = name;
-    fresh->info->file_index = ctx.run.file_index;
-    fresh->info->is_static = is_static;
-    fresh->info->id = ++counter;
-    fresh->name_prefix = function_name_prefix(name);
+    FunctionNode* fresh = make_function_node(ctx, name, is_static, counter);
     slots_[i] = Slot{hash, fresh};
     ++used_;
     if (!threaded_) {

@@ -144,6 +144,14 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
         id = (*link)->info->id;
         return node;
     }
+    FunctionNode* fresh = make_function_node(ctx, name, is_static, counter);
+    id = fresh->info->id;
+    *link = fresh;
+    return node;
+}
+
+FunctionNode* make_function_node(RunContext& ctx, const std::string& name, bool is_static,
+                                 int& counter) {
     FunctionNode* fresh = ctx.arena.make<FunctionNode>();
     fresh->info = ctx.arena.make<FunctionInfo>();
     fresh->info->name = name;
@@ -151,9 +159,7 @@ FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const st
     fresh->info->is_static = is_static;
     fresh->info->id = ++counter;
     fresh->name_prefix = function_name_prefix(name);
-    id = fresh->info->id;
-    *link = fresh;
-    return node;
+    return fresh;
 }
 
 FunctionNode* link_function_node(FunctionNode* root, FunctionNode* fresh) {

@@ -42,6 +42,10 @@ std::string function_name_of(std::string_view from_name);
 // one more function in each file that defines it (the current file_index).
 FunctionNode* insert_function_name(RunContext& ctx, FunctionNode* node, const std::string& name,
                                    int& counter, int& id, bool is_static = false);
+// A node of a new function of that name in the current file, not yet linked
+// into the tree; its id is ++counter.
+FunctionNode* make_function_node(RunContext& ctx, const std::string& name, bool is_static,
+                                 int& counter);
 // The first eight bytes of a name, as the tree compares them.
 uint64_t function_name_prefix(const std::string& name);
 // Links a node made for a name not in the tree yet; returns the root.
