@@ -14,39 +14,18 @@ namespace {
 
 using namespace zebtest;
 
-struct Closed {
-    int status = -1;
-    std::string out, err;
-};
+// Every descriptor but the standard ones shut, then `closed` too.
+void close_all_but_standard_and(int closed) {
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    close(closed);
+}
 
 // Runs zeb a.c in dir with descriptor `closed` shut; the other two of
 // standard output and standard error go to files.
-Closed run_with_closed(int closed, const std::string& dir) {
+RunResult run_with_closed(int closed, const std::string& dir) {
     std::string out_path = dir + "/../out.txt", err_path = dir + "/../err.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (int fd = 3; fd < 1024; ++fd) close(fd);
-        close(closed);
-        char* argv[] = {const_cast<char*>("zeb"), const_cast<char*>("a.c"), nullptr};
-        char* envp[] = {const_cast<char*>("SOURCE_DATE_EPOCH=0"), const_cast<char*>("TZ=UTC"),
-                        nullptr};
-        std::string bin = binary_path();
-        execve(bin.c_str(), argv, envp);
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    Closed r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = read_file(out_path);
-    r.err = read_file(err_path);
+    RunResult r = run_to_files(binary_path(), {"zeb", "a.c"}, {"SOURCE_DATE_EPOCH=0", "TZ=UTC"},
+                               dir, out_path, err_path, close_all_but_standard_and, closed);
     unlink(out_path.c_str());
     unlink(err_path.c_str());
     return r;
@@ -79,21 +58,21 @@ const std::string kErrA = kBanner + "\nReading File #  1 of   1: \" a.c \"" +
                           "\n\t\t\t\t\tTable Entries:    1  Cross Refs:    0" + "\n" + kSort + kLink;
 
 TEST_F(ClosedStreams, NoStandardOutputIsAWriteError) {
-    Closed r = run_with_closed(1, dir);
+    RunResult r = run_with_closed(1, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, kErrA + "zeb: write error (1)\n");
     EXPECT_EQ(left(), std::vector<std::string>{"a.c"});
 }
 
 TEST_F(ClosedStreams, NoStandardErrorLeavesTheDocumentWhole) {
-    Closed r = run_with_closed(2, dir);
+    RunResult r = run_with_closed(2, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == kDocumentA) << r.out.size() << " bytes";
     EXPECT_EQ(left(), std::vector<std::string>{"a.c"});
 }
 
 TEST_F(ClosedStreams, NoStandardInputStillListsTheFiles) {
-    Closed r = run_with_closed(0, dir);
+    RunResult r = run_with_closed(0, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == kDocumentA) << r.out.size() << " bytes";
     EXPECT_EQ(r.err, kErrA);

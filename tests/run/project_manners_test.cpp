@@ -21,11 +21,7 @@ using namespace zebtest;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = RunResult;
 
 // The pinned environment of run_binary.h, less TMPDIR unless given.
 std::vector<std::string> pinned_env(const std::vector<std::string>& extra) {
@@ -35,38 +31,12 @@ std::vector<std::string> pinned_env(const std::vector<std::string>& extra) {
     return env;
 }
 
-std::vector<char*> c_strings(std::vector<std::string>& words) {
-    std::vector<char*> v;
-    for (std::string& w : words) v.push_back(w.data());
-    v.push_back(nullptr);
-    return v;
-}
-
-// Runs the program at path with argv in cwd, standard output and standard
-// error to files of their own (not pipes), standard input from /dev/null.
+// Runs the program at path with argv in cwd, its standard streams to files
+// in scratch.
 Outcome run_to_files(const std::string& path, std::vector<std::string> argv, const std::string& cwd,
                      std::vector<std::string> env, const TempDir& scratch) {
-    std::string out_path = scratch.file("stdout"), err_path = scratch.file("stderr");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> a = c_strings(argv), e = c_strings(env);
-        execve(path.c_str(), a.data(), e.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    Outcome r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_file(out_path);
-    r.err = read_file(err_path);
-    return r;
+    return zebtest::run_to_files(path, argv, env, cwd, scratch.file("stdout"),
+                                 scratch.file("stderr"));
 }
 
 // Runs zeb with standard error on a terminal (a pseudo-terminal), standard
@@ -77,6 +47,7 @@ Outcome run_on_terminal(std::vector<std::string> words, const std::string& cwd,
     std::vector<std::string> argv = {"zeb"};
     argv.insert(argv.end(), words.begin(), words.end());
     std::vector<std::string> env = pinned_env({"TERM=dumb"});
+    std::vector<char*> a = c_strings(argv), e = c_strings(env);
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
@@ -85,7 +56,6 @@ Outcome run_on_terminal(std::vector<std::string> words, const std::string& cwd,
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);  // standard error stays on the terminal
-        std::vector<char*> a = c_strings(argv), e = c_strings(env);
         execve(binary_path().c_str(), a.data(), e.data());
         _exit(127);
     }

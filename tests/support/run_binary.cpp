@@ -83,6 +83,40 @@ static void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
     }
 }
 
+std::vector<char*> c_strings(const std::vector<std::string>& words) {
+    std::vector<char*> v;
+    for (const std::string& w : words) v.push_back(const_cast<char*>(w.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
+
+RunResult run_to_files(const std::string& path, const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env, const std::string& cwd,
+                       const std::string& out_path, const std::string& err_path,
+                       void (*in_child)(int), int arg) {
+    std::vector<char*> a = c_strings(argv), e = c_strings(env);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (in_child != nullptr) in_child(arg);
+        execve(path.c_str(), a.data(), e.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    RunResult r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    return r;
+}
+
 RunResult run_zeb(const std::vector<std::string>& args, const RunOptions& opts) {
     int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");

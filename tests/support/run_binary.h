@@ -42,6 +42,19 @@ private:
     std::string path_;
 };
 
+// The null-ended pointers execve takes, to make before a fork so that the
+// child allocates nothing; valid while words lives.
+std::vector<char*> c_strings(const std::vector<std::string>& words);
+
+// Runs the program at path with argv and env (each "NAME=value") in cwd,
+// standard input from /dev/null and standard output and error to files of
+// their own, not pipes. in_child(arg), when given, runs in the child just
+// before the program starts. status is the exit status, or 128 + signal.
+RunResult run_to_files(const std::string& path, const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env, const std::string& cwd,
+                       const std::string& out_path, const std::string& err_path,
+                       void (*in_child)(int) = nullptr, int arg = 0);
+
 std::string read_file(const std::string& path);
 std::string binary_path();
 std::string source_dir();
