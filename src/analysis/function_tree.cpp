@@ -32,7 +32,10 @@ FunctionTreeBuilder::FunctionTreeBuilder(FunctionNode* root) : slots_(1024), roo
     }
 }
 
-FunctionTreeBuilder::~FunctionTreeBuilder() {
+// (what was not handed over is left unlinked: the run is ending)
+FunctionTreeBuilder::~FunctionTreeBuilder() { stop(); }
+
+void FunctionTreeBuilder::stop() {
     if (!threaded_) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -40,6 +43,7 @@ FunctionTreeBuilder::~FunctionTreeBuilder() {
     }
     more_.notify_all();
     thread_.join();
+    threaded_ = false;
 }
 
 void FunctionTreeBuilder::grow() {
@@ -108,13 +112,7 @@ void FunctionTreeBuilder::link_all() {
 FunctionNode* FunctionTreeBuilder::finish() {
     if (threaded_) {
         hand_over();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        more_.notify_all();
-        thread_.join();
-        threaded_ = false;
+        stop();
     }
     return root_;
 }

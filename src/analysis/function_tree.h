@@ -41,6 +41,7 @@ private:
     void grow();
     void hand_over();
     void link_all();
+    void stop();  // ends the thread once it has linked what it was handed
 
     std::vector<Slot> slots_;
     size_t used_ = 0;

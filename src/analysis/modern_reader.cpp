@@ -69,10 +69,11 @@ void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
                                     std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<AnalysisApart*>(analysis.get());
     if (made == nullptr) return read_file(ctx, text);
+    // not sequenced apart (no thread for it): the numbers are made here
+    if (made->numbers.size() != made->names.names.size()) sequence_apart(ctx, *made);
     start_on(std::move(made->analysis));
     names_ = std::move(made->names);
-    if (made->numbers.size() == names_.names.size()) numbers_ = std::move(made->numbers);
-    else numbers_.assign(names_.names.size(), -1);
+    numbers_ = std::move(made->numbers);
 }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
@@ -104,12 +105,8 @@ void ModernReaderOfC::record_use(RunContext& ctx, size_t k) {
                         caller.definition);
         return;
     }
-    const uint32_t name = names_.of_call[k];
-    int& number = numbers_[name];
-    if (number < 0)
-        number = ctx.scan.name_numbers.number_of(names_.names[name], names_.hashes[name], ctx.scan.names);
-    ctx.scan.record_numbered(ctx.run.file_index, caller.function_id, number, ctx.listing.file_line,
-                             caller.definition);
+    ctx.scan.record_numbered(ctx.run.file_index, caller.function_id, numbers_[names_.of_call[k]],
+                             ctx.listing.file_line, caller.definition);
 }
 
 void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {

@@ -56,7 +56,7 @@ private:
     size_t next_definition_ = 0;
     size_t next_call_ = 0;
     // with an analysis made apart: the file's names, and their numbers in
-    // the run once met (-1 before)
+    // the run
     FileNames names_;
     std::vector<int> numbers_;
 };

@@ -1,13 +1,11 @@
 #include "analysis/toc.h"
 
-#include <memory>
-
-#include "analysis/function_tree.h"
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "analysis/fold_case.h"
+#include "analysis/function_tree.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
 #include "run/document_marks.h"
@@ -110,7 +108,6 @@ uint64_t function_name_prefix(const std::string& name) {
     }
     return p;
 }
-
 
 namespace {
 

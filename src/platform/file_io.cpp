@@ -243,6 +243,27 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
+namespace {
+
+// Appends what is left of fd to text in large reads, keeping room_after
+// bytes of capacity after it. A regular file tells its size (st, when it was
+// looked at): one read takes it all, and a small one finds the end. False
+// when a read fails.
+bool read_to_end(int fd, const struct stat* st, TextBuffer& text, size_t room_after) {
+    size_t chunk = 64 * 1024;
+    if (st != nullptr && S_ISREG(st->st_mode) && st->st_size > 0)
+        chunk = static_cast<size_t>(st->st_size) + 1;
+    for (;;) {
+        ssize_t n = ::read(fd, text.room(chunk + room_after), chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        text.grow_by(static_cast<size_t>(n));
+        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
+    }
+}
+
+}  // namespace
+
 bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after) {
     int fd;
     do {
@@ -251,18 +272,8 @@ bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_af
     if (fd < 0) return false;
     const size_t start = text.size();
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    size_t chunk = ok && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 64 * 1024;
-    while (ok) {
-        ssize_t n = ::read(fd, text.room(chunk + room_after), chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.grow_by(static_cast<size_t>(n));
-        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
-    }
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    read_to_end(fd, &st, text, room_after);
     ::close(fd);
     if (!ok) text.shrink_to(start);
     return ok;
@@ -332,23 +343,10 @@ void LineReader::read_rest(TextBuffer& text, size_t room_after) {
     text.grow_by(end_ - pos_);
     pos_ = end_;
     if (done_) return;
-    // A regular file tells its size: one read takes it all, and a small one
-    // finds the end.
     struct stat st;
-    size_t chunk = 64 * 1024;
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        chunk = static_cast<size_t>(st.st_size) + 1;
-    for (;;) {
-        ssize_t n = ::read(fd_, text.room(chunk + room_after), chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            done_ = true;
-            read_failed_ = n < 0;
-            return;
-        }
-        text.grow_by(static_cast<size_t>(n));
-        chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
-    }
+    const bool known = ::fstat(fd_, &st) == 0;
+    done_ = true;
+    read_failed_ = !read_to_end(fd_, known ? &st : nullptr, text, room_after);
 }
 
 // The position of the first newline of the buffer in [from, limit), or limit.

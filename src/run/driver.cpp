@@ -106,22 +106,21 @@ void list_all_files(RunContext& ctx) {
             progress(ctx, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
-        } else if (read) {
-            run.page_title = entry.name;
-            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
-                                 entry.name.c_str()));
         } else {
             run.page_title = entry.name;
-            file = std::make_unique<InputFile>(entry.name);
-            if (!file->is_open()) {
-                report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
-                                   entry.name.c_str()));
-                run.input_failed = true;
-                continue;
+            // a file read ahead is open no more: its text is in hand
+            if (!read) {
+                file = std::make_unique<InputFile>(entry.name);
+                if (!file->is_open()) {
+                    report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
+                                       entry.name.c_str()));
+                    run.input_failed = true;
+                    continue;
+                }
             }
             progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
                                  entry.name.c_str()));
-            reader = &reader_for(ctx, file->fd());
+            if (file) reader = &reader_for(ctx, file->fd());
         }
         run.current_function.reset();
         run.file_index = i;
