@@ -3,7 +3,8 @@
 // name. The run happens in the private working directory, which holds two
 // small sources, a response file naming them and a header file; a word that
 // could name something outside it (a "/" or "..") makes the input
-// uninteresting, so only that directory is ever touched.
+// uninteresting, so only that directory is ever touched. Files the run is
+// asked to write (--json=F, --dot=F, --dot-modules=F, --pdf=F) are its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // The files the outputs besides the text are asked to write (--json=F
+    // and the like) are the run's to make. One of the fixed files named so
+    // would be overwritten by design: such an input tells nothing.
+    // (--json=- and --pdf=- write to standard output; a DOT output takes "-"
+    // for a file's name)
+    struct Output {
+        const char* option;
+        bool dash_is_standard_output;
+    };
+    std::vector<std::string> outputs;
+    for (const std::string& a : args) {
+        for (const Output& o : {Output{"--json=", true}, Output{"--dot=", false},
+                                Output{"--dot-modules=", false}, Output{"--pdf=", true}}) {
+            const std::string prefix = o.option;
+            if (a.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string file = a.substr(prefix.size());
+            if (file.empty() || (file == "-" && o.dash_is_standard_output)) continue;
+            if (w.fixed_files.count(file) != 0) return 0;
+            outputs.push_back(file);
+        }
+    }
+
     int status;
     {
         zebfuzz::QuietPlatform platform;
@@ -73,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status = zeb::run_zeb(ctx, args);
     }
     std::string err = w.captured();
+    // what the run was asked to write goes before the directory is checked;
+    // anything else it left (a temporary file beside an output) is a finding
+    for (const std::string& file : outputs) w.remove_file(file);
     zebfuzz::check_after_run("fuzz_switches", status, args);
     // Every run that does not end normally says why.
     if (status != 0 && err.empty())
