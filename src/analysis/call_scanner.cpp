@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/list_file.h"
+#include "analysis/line_text.h"
 #include "platform/find_any.h"
 #include "run/run_context.h"
 

@@ -65,7 +65,11 @@ int detect_definition(RunContext& ctx, std::string_view line) {
         else return 0;
     }
     ctx.toc.definition_text.assign(s + start, end - start);
+    mark_header_line(ctx, line);
+    return 1;
+}
 
+void mark_header_line(RunContext& ctx, std::string_view line) {
     FdWriter& out = *ctx.run.out;
     if (ctx.options.number_lines) {
         out.put('\n');
@@ -75,7 +79,6 @@ int detect_definition(RunContext& ctx, std::string_view line) {
         out.write(line.substr(0, line.find('(')));
         out.put('\r');
     }
-    return 1;
 }
 
 }  // namespace zeb

@@ -11,6 +11,10 @@ struct RunContext;
 // 1 when the line begins a function definition: definition_text then holds the
 // collected header, and the listing has got its marks (-n, -d). 0 otherwise.
 int detect_definition(RunContext& ctx, std::string_view line);
+// The marks a header's first line gets in the listing, whichever reader
+// found it: an empty line above it with -n, its text up to the '(' struck
+// with -d.
+void mark_header_line(RunContext& ctx, std::string_view line);
 
 // 1 when c is one of the characters of set, or the terminator itself.
 int char_in_set(char c, const char* set);

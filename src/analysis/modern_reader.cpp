@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "analysis/detector.h"
 #include "analysis/toc.h"
 #include "run/run_context.h"
 
@@ -119,16 +120,9 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
          ++next_definition_) {
         if (!marked) {
             // the marks of the header's first line, as the line detector
-            // writes them: an empty line above it, its text to the '(' struck
+            // writes them
             marked = true;
-            if (ctx.options.number_lines) {
-                ctx.run.out->put('\n');
-                ctx.run.line_count += 1;
-            }
-            if (ctx.options.strike_mode == 3) {
-                ctx.run.out->write(line.substr(0, line.find('(')));
-                ctx.run.out->put('\r');
-            }
+            mark_header_line(ctx, line);
         }
         enter_definition(ctx, definitions[next_definition_], next_definition_);
     }

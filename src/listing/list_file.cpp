@@ -15,11 +15,6 @@ namespace zeb {
 
 namespace {
 
-bool is_control(unsigned char c) { return c < 32 || c == 127; }
-bool is_white(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 [[noreturn]] void fail_page_width(RunContext& ctx) {
     report(ctx, format("%s: page width %d is too small to wrap a line\n",
                        ctx.run.program_name.c_str(), ctx.options.page_width));
@@ -81,101 +76,15 @@ void write_numbered(RunContext& ctx, const char* text, size_t size) {
 
 int track_line(RunContext& ctx, std::string_view line, bool slack) {
     ListingState& ls = ctx.listing;
-    // Local copies: the loop then keeps them in registers.
-    int in_comment = ls.list_in_comment;
-    int in_string = ls.list_in_string;
-    int depth = ls.brace_depth;
-    const bool extra_lines = ctx.options.extra_lines != 0;
-    int function_ended = 0;
-    const size_t n = line.size();
-    const char* s = line.data();
-    for (size_t i = 0; i < n; ++i) {
-        if (in_comment) {
-            i = skip_comment(line, i, in_comment, slack);
-            continue;  // on from the '/' after the '*', or the walk ends
-        }
-        if (in_string) {
-            i = skip_string(line, i, in_string);
-            continue;
-        }
-        // the characters the tracking acts on; all others are passed over
-        i = find_any<'"', '\'', '/', '{', '}'>(s, i, n, slack);
-        if (i >= n) break;
-        switch (s[i]) {
-        case '"':
-            in_string = 1;
-            break;
-        case '\'':
-            ++i;  // every single quote skips the character after it
-            break;
-        case '/':
-            if (i + 1 < n && s[i + 1] == '*') {
-                in_comment = 1;
-                ++i;
-            }
-            break;
-        case '{':
-            ++depth;
-            break;
-        case '}':
-            if (--depth == 0) {
-                if (i + 1 < n && s[i + 1] == ';') ++i;
-                else if (extra_lines) function_ended = 1;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    ls.list_in_comment = in_comment;
-    ls.list_in_string = in_string;
-    ls.brace_depth = depth;
-    return function_ended;
+    BraceTracking t{ls.list_in_comment, ls.list_in_string, ls.brace_depth};
+    const int function_ended = track_braces(t, line, slack);
+    ls.list_in_comment = t.in_comment;
+    ls.list_in_string = t.in_string;
+    ls.brace_depth = t.depth;
+    return ctx.options.extra_lines != 0 ? function_ended : 0;
 }
 
 }  // namespace
-
-size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool slack) {
-    const size_t n = line.size();
-    const char* s = line.data();
-    // The close is looked for by its '/': a comment's lines are full of '*'
-    // (" * text"), but seldom hold a '/' that does not close it.
-    if (pos >= n) return n;
-    for (size_t slash = pos + 1; (slash = find_any<'/'>(s, slash, n, slack)) < n; ++slash) {
-        if (s[slash - 1] == '*') {
-            in_comment = 0;
-            return slash - 1;
-        }
-    }
-    return n;
-}
-
-size_t skip_string(std::string_view line, size_t pos, int& in_string) {
-    size_t n = line.size();
-    for (; pos < n; ++pos) {
-        char c = line[pos];
-        if (c == '\\') {
-            if (pos + 1 >= n) return n;  // the string goes on into the next line
-            ++pos;
-        } else if (c == '"') {
-            in_string = 0;
-            return pos;
-        }
-    }
-    return n;
-}
-
-size_t trimmed_size(const char* s, size_t end) {
-    // most lines: text, then the newline
-    if (end >= 2 && s[end - 1] == '\n' && !is_control(static_cast<unsigned char>(s[end - 2])) &&
-        s[end - 2] != ' ')
-        return end - 1;
-    // the trailing control characters: the text ends at the first newline among them
-    for (size_t i = end; i > 0 && is_control(static_cast<unsigned char>(s[i - 1])); --i)
-        if (s[i - 1] == '\n') end = i - 1;
-    while (end > 0 && is_white(static_cast<unsigned char>(s[end - 1]))) --end;
-    return end;
-}
 
 std::string& trim_line(std::string& line) {
     line.resize(trimmed_size(line.data(), line.size()));
@@ -311,16 +220,6 @@ std::string_view read_whole_text(LineReader& in, TextBuffer& text) {
 }
 
 }  // namespace
-
-size_t next_piece_of(std::string_view text, size_t pos, size_t max) {
-    size_t rest = text.size() - pos;
-    size_t look = rest < max ? rest : max;
-    const void* nl = std::memchr(text.data() + pos, '\n', look);
-    if (nl != nullptr) return static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 - pos;
-    // a newline right after max characters still belongs to the piece
-    if (look == max && look < rest && text[pos + max] == '\n') return max + 1;
-    return look;
-}
 
 void list_file(RunContext& ctx) {
     ListingOptions& o = ctx.options;

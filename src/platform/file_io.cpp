@@ -262,19 +262,28 @@ bool read_to_end(int fd, const struct stat* st, TextBuffer& text, size_t room_af
     }
 }
 
+// Closes a descriptor however the block that opened it is left.
+struct ClosingFd {
+    int fd;
+    ~ClosingFd() { ::close(fd); }
+};
+
 }  // namespace
 
 bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after) {
+    struct stat st;
+    // looked at before it is opened, so that a FIFO is never opened at all
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     int fd;
     do {
         fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
+    ClosingFd closing{fd};  // also when the text cannot grow for want of memory
     const size_t start = text.size();
-    struct stat st;
+    // the name may have been replaced since: the open file is what counts
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                     read_to_end(fd, &st, text, room_after);
-    ::close(fd);
     if (!ok) text.shrink_to(start);
     return ok;
 }

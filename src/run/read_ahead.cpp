@@ -24,6 +24,7 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
         return;
     }
     sequencing_ = static_cast<bool>(sequence_);
+    threads_.reserve(threads + 1);  // a thread once made is always kept, to be joined
     try {
         if (sequencing_) threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
         for (unsigned t = 0; t < threads; ++t) threads_.push_back(start_quiet_thread([this] { work(); }));
