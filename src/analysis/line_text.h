@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#include "platform/find_any.h"
 
 namespace zeb {
 
@@ -13,15 +16,32 @@ constexpr size_t max_line = 255;
 // The size of the piece of text that starts at pos, as the listing reads
 // pieces: up to and including a newline, or max characters, a newline right
 // after them included.
-size_t next_piece_of(std::string_view text, size_t pos, size_t max);
+inline size_t next_piece_of(std::string_view text, size_t pos, size_t max) {
+    size_t rest = text.size() - pos;
+    size_t look = rest < max ? rest : max;
+    const void* nl = std::memchr(text.data() + pos, '\n', look);
+    if (nl != nullptr) return static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 - pos;
+    // a newline right after max characters still belongs to the piece
+    if (look == max && look < rest && text[pos + max] == '\n') return max + 1;
+    return look;
+}
 
 // The length of a line's text without its line end and trailing white space.
-size_t trimmed_size(const char* line, size_t size);
-
-// Both return a position in line: the '*' of the closing "*/" (or the closing
-// double quote), with the flag cleared, or line.size() with the flag unchanged.
-size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool slack = false);
-size_t skip_string(std::string_view line, size_t pos, int& in_string);
+inline size_t trimmed_size(const char* s, size_t end) {
+    auto is_control = [](unsigned char c) { return c < 32 || c == 127; };
+    auto is_white = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    // most lines: text, then the newline
+    if (end >= 2 && s[end - 1] == '\n' && !is_control(static_cast<unsigned char>(s[end - 2])) &&
+        s[end - 2] != ' ')
+        return end - 1;
+    // the trailing control characters: the text ends at the first newline among them
+    for (size_t i = end; i > 0 && is_control(static_cast<unsigned char>(s[i - 1])); --i)
+        if (s[i - 1] == '\n') end = i - 1;
+    while (end > 0 && is_white(static_cast<unsigned char>(s[end - 1]))) --end;
+    return end;
+}
 
 // Where the lines so far leave the braces, comments and strings.
 struct BraceTracking {
@@ -30,9 +50,94 @@ struct BraceTracking {
     int depth = 0;
 };
 
+// All of it is inline: the listing and the call scanner take it over
+// every line.
+
+// Both return a position in line: the '*' of the closing "*/" (or the closing
+// double quote), with the flag cleared, or line.size() with the flag unchanged.
+inline size_t skip_comment(std::string_view line, size_t pos, int& in_comment, bool slack = false) {
+    const size_t n = line.size();
+    const char* s = line.data();
+    // The close is looked for by its '/': a comment's lines are full of '*'
+    // (" * text"), but seldom hold a '/' that does not close it.
+    if (pos >= n) return n;
+    for (size_t slash = pos + 1; (slash = find_any<'/'>(s, slash, n, slack)) < n; ++slash) {
+        if (s[slash - 1] == '*') {
+            in_comment = 0;
+            return slash - 1;
+        }
+    }
+    return n;
+}
+
+inline size_t skip_string(std::string_view line, size_t pos, int& in_string) {
+    size_t n = line.size();
+    for (; pos < n; ++pos) {
+        char c = line[pos];
+        if (c == '\\') {
+            if (pos + 1 >= n) return n;  // the string goes on into the next line
+            ++pos;
+        } else if (c == '"') {
+            in_string = 0;
+            return pos;
+        }
+    }
+    return n;
+}
+
 // Takes the tracking over one line. Returns 1 when the line closes a block
 // at depth 0 with no ';' right after the '}' (the end of a function); slack:
 // line_slack readable bytes follow the line.
-int track_braces(BraceTracking& t, std::string_view line, bool slack);
+inline int track_braces(BraceTracking& t, std::string_view line, bool slack) {
+    // Local copies: the loop then keeps them in registers.
+    int in_comment = t.in_comment;
+    int in_string = t.in_string;
+    int depth = t.depth;
+    int function_ended = 0;
+    const size_t n = line.size();
+    const char* s = line.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (in_comment) {
+            i = skip_comment(line, i, in_comment, slack);
+            continue;  // on from the '/' after the '*', or the walk ends
+        }
+        if (in_string) {
+            i = skip_string(line, i, in_string);
+            continue;
+        }
+        // the characters the tracking acts on; all others are passed over
+        i = find_any<'"', '\'', '/', '{', '}'>(s, i, n, slack);
+        if (i >= n) break;
+        switch (s[i]) {
+        case '"':
+            in_string = 1;
+            break;
+        case '\'':
+            ++i;  // every single quote skips the character after it
+            break;
+        case '/':
+            if (i + 1 < n && s[i + 1] == '*') {
+                in_comment = 1;
+                ++i;
+            }
+            break;
+        case '{':
+            ++depth;
+            break;
+        case '}':
+            if (--depth == 0) {
+                if (i + 1 < n && s[i + 1] == ';') ++i;
+                else function_ended = 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    t.in_comment = in_comment;
+    t.in_string = in_string;
+    t.depth = depth;
+    return function_ended;
+}
 
 }  // namespace zeb
