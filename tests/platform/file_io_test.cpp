@@ -3,15 +3,20 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/file_io.h"
 #include "platform/find_any.h"
 #include "platform/posix_platform.h"
 #include "support/fake_platform.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -427,6 +432,36 @@ TEST(Timestamp, UnusableEpochFallsBackToNow) {
     EXPECT_EQ(zeb::format_timestamp("12abc", 86400 * 3), "Sun Jan 04 00:00:00 1970");
     EXPECT_EQ(zeb::format_timestamp("", 0), "Thu Jan 01 00:00:00 1970");
     EXPECT_EQ(zeb::format_timestamp(nullptr, 60), "Thu Jan 01 00:01:00 1970");
+}
+
+// A whole file is read with its descriptor closed after; anything but a
+// regular file is left alone, and a FIFO is never opened: a writer waiting
+// for a reader keeps waiting.
+TEST(ReadRegularFile, ReadsAWholeFileAndNeverOpensAFifo) {
+    zebtest::TempDir t;
+    t.write("a.c", "int f(void)\n{\n}\n");
+    zeb::TextBuffer text;
+    ASSERT_TRUE(zeb::read_regular_file(t.file("a.c"), text, zeb::line_slack));
+    EXPECT_EQ(std::string(text.data(), text.size()), "int f(void)\n{\n}\n");
+    EXPECT_FALSE(zeb::read_regular_file(t.path(), text, 0)) << "a directory";
+    EXPECT_FALSE(zeb::read_regular_file(t.file("missing.c"), text, 0));
+
+    ASSERT_EQ(::mkfifo(t.file("fifo.c").c_str(), 0644), 0);
+    std::atomic<bool> writer_in{false};
+    std::thread writer([&] {
+        int fd = ::open(t.file("fifo.c").c_str(), O_WRONLY);  // waits for a reader
+        writer_in = true;
+        ::close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer waits by now
+    const size_t before = text.size();
+    EXPECT_FALSE(zeb::read_regular_file(t.file("fifo.c"), text, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(writer_in) << "the FIFO was opened";
+    EXPECT_EQ(text.size(), before);
+    int reader = ::open(t.file("fifo.c").c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer go
+    writer.join();
+    ::close(reader);
 }
 
 }  // namespace
