@@ -105,21 +105,29 @@ struct Skipped {
 // Where the word that ends at `end` begins: after the last character before
 // it that restarts a word, not counting the skipped parts, and not before
 // `floor`. Looking back from the '(' costs less than noting every restart on
-// the way to it. `first` is set to the first skipped part inside the word.
+// the way to it. `first` is set to the first skipped part inside the word;
+// `plain` tells that the word is all of the text from there, every character
+// a word character and no part skipped, as most are.
 size_t word_start(const char* s, size_t floor, size_t end, const Skipped* skipped,
-                  size_t skipped_count, size_t& first) {
+                  size_t skipped_count, size_t& first, bool& plain) {
     size_t r = skipped_count;
+    bool all_word = true;
     for (size_t k = end; k > floor; --k) {
         if (r > 0 && k - 1 == skipped[r - 1].to) {
+            all_word = false;
             k = skipped[--r].from + 1;  // the loop steps on to before the part
             continue;
         }
-        if (classes.of[static_cast<unsigned char>(s[k - 1])] == restart) {
+        const CharClass c = classes.of[static_cast<unsigned char>(s[k - 1])];
+        if (c == restart) {
             first = r;
+            plain = all_word;
             return k;
         }
+        all_word &= c == word_char;
     }
     first = 0;
+    plain = all_word;
     return floor;
 }
 
@@ -220,10 +228,15 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
             i = j;
         } else if (c == '(') {
             size_t first;
-            size_t from = word_start(s, floor, i, skipped, skipped_count, first);
-            char word[max_word];
-            record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped + first,
-                                                                 skipped_count - first, word)));
+            bool plain;
+            size_t from = word_start(s, floor, i, skipped, skipped_count, first, plain);
+            if (plain) {  // the text itself, no copy to gather it
+                record_word(ctx, std::string_view(s + from, std::min(i - from, max_word)));
+            } else {
+                char word[max_word];
+                record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped + first,
+                                                                     skipped_count - first, word)));
+            }
             restart_at(i + 1);
         } else if (c == '/') {
             if (i + 1 < n && s[i + 1] == '*') {
