@@ -167,7 +167,49 @@ void FdWriter::emit(const char* data, size_t size) {
 
 FdWriter::~FdWriter() { stop_background(); }
 
+void FdWriter::write_in_blocks(size_t block) {
+    if (block == 0) return;
+    // room for a whole block and the longest reservation after it
+    const size_t size = block + 4096;
+    if (capacity_ < size) {
+        if (background_) return;  // (its buffers are larger than any block)
+        std::unique_ptr<char[]> larger(new char[size]);
+        std::memcpy(larger.get(), buffer_.get(), used_);
+        buffer_ = std::move(larger);
+        capacity_ = size;
+    }
+    block_ = block;
+}
+
+// Room for n more bytes: the whole blocks of the buffer are written and the
+// rest moves to the front of the buffer in hand, or, without blocks, all of
+// it is written.
+void FdWriter::make_room(size_t n) {
+    const size_t whole = block_ != 0 ? used_ / block_ * block_ : 0;
+    if (whole == 0 || n > capacity_ - (used_ - whole)) {
+        flush();
+        return;
+    }
+    const size_t rest = used_ - whole;
+    const char* filled = buffer_.get();
+    used_ = 0;
+    if (background_) hand_over(whole);
+    else emit(filled, whole);
+    // Handed over, the filled buffer is the thread's, which reads only its
+    // first `whole` bytes; the one in hand is the other.
+    std::memmove(buffer_.get(), filled + whole, rest);
+    used_ = rest;
+}
+
 void FdWriter::write_slow(const char* data, size_t size) {
+    if (size < capacity_) {
+        make_room(size);
+        if (size <= capacity_ - used_) {
+            std::memcpy(buffer_.get() + used_, data, size);
+            used_ += size;
+            return;
+        }
+    }
     flush();
     if (size >= capacity_) {
         if (background_) await_background();  // the bytes before it go first
@@ -180,7 +222,7 @@ void FdWriter::write_slow(const char* data, size_t size) {
 
 void FdWriter::repeat(char c, int count) {
     while (count > 0) {
-        if (used_ == capacity_) flush();
+        if (used_ == capacity_) make_room(1);
         size_t n = std::min(static_cast<size_t>(count), capacity_ - used_);
         std::memset(buffer_.get() + used_, c, n);
         used_ += n;

@@ -44,7 +44,7 @@ public:
         }
     }
     void put(char c) {
-        if (used_ == capacity_) flush();
+        if (used_ == capacity_) make_room(1);
         buffer_[used_++] = c;
     }
     void repeat(char c, int count);
@@ -52,7 +52,7 @@ public:
     // caller to fill; commit() keeps what was filled, anything else is not
     // written.
     char* reserve(size_t n) {
-        if (n > capacity_ - used_) flush();
+        if (n > capacity_ - used_) make_room(n);
         return buffer_.get() + used_;
     }
     void commit(size_t n) { used_ += n; }
@@ -71,6 +71,12 @@ public:
     // next flush or close. False, writing as before, when no thread can be
     // made.
     bool write_in_background(size_t buffer_size = size_t{1} << 20);
+    // From now on a full buffer is written in whole blocks of `block` bytes
+    // (the rest kept for the next write), so that every write but the last
+    // begins and ends on a multiple of it: a file system then keeps the file
+    // in fewer, larger pages. With a thread writing in the background, its
+    // buffers hand over whole blocks.
+    void write_in_blocks(size_t block);
     // Waits for the write in progress and ends the thread; the descriptor
     // may then be closed by another hand.
     void stop_background();
@@ -78,6 +84,7 @@ public:
 private:
     struct Background;
     void write_slow(const char* data, size_t size);
+    void make_room(size_t n);
     void emit(const char* data, size_t size);
     void hand_over(size_t size);
     void await_background();
@@ -88,6 +95,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t used_ = 0;
+    size_t block_ = 0;  // 0: the whole buffer is written at once
     uint64_t written_ = 0;
     std::unique_ptr<Background> background_;
 };

@@ -17,6 +17,11 @@ const char response_space_message[] =
 
 namespace {
 
+// The spool is written in blocks of this size, at offsets that are multiples
+// of it: the file system keeps it in large pages, which cost less to make
+// and to free than small ones.
+constexpr size_t spool_block = 64 * 1024;
+
 std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
     return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
 }
@@ -43,6 +48,7 @@ void open_spool(RunContext& ctx) {
     }
     // a whole project's listing is written while the next part is printed
     if (ctx.rules.spool_in_background) ctx.run.spool_out->write_in_background();
+    ctx.run.spool_out->write_in_blocks(spool_block);
     ctx.run.out = ctx.run.spool_out.get();
 }
 

@@ -385,6 +385,68 @@ TEST(FdWriter, InTheBackgroundTheBytesArriveInOrder) {
     close(fd);
 }
 
+// Written in blocks, every write but the last is of whole blocks, at
+// multiples of the block size: the file's size is one after every step, with
+// and without a thread writing in the background, and the bytes are the same
+// as written, through writes, puts, repeats and reservations that cross the
+// ends of the blocks.
+TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "in place");
+        char name[] = "/tmp/zebtest-writer-XXXXXX";
+        int fd = mkstemp(name);
+        unlink(name);
+        const size_t block = 256;
+        std::string want;
+        size_t written_blocks = 0;
+        {
+            zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 100);
+            if (background) {
+                ASSERT_TRUE(w.write_in_background(8 * 1024));
+            }
+            w.write_in_blocks(block);
+            for (int i = 0; i < 4000; ++i) {
+                const std::string piece = std::to_string(i);
+                switch (i % 4) {
+                case 0: w.write(piece); break;
+                case 1: w.put(piece[0]); break;
+                case 2: w.repeat('.', i % 300); break;
+                default: {
+                    char* d = w.reserve(700);  // a listing line, tabs expanded
+                    std::memset(d, 'x', 700);
+                    std::memcpy(d, piece.data(), piece.size());
+                    w.commit(i % 700);
+                }
+                }
+                switch (i % 4) {
+                case 0: want += piece; break;
+                case 1: want += piece[0]; break;
+                case 2: want += std::string(static_cast<size_t>(i % 300), '.'); break;
+                default: {
+                    std::string line(700, 'x');
+                    line.replace(0, piece.size(), piece);
+                    want += line.substr(0, static_cast<size_t>(i % 700));
+                }
+                }
+                if (!background) {
+                    const off_t size = lseek(fd, 0, SEEK_END);
+                    ASSERT_EQ(size % static_cast<off_t>(block), 0) << "after step " << i;
+                    written_blocks = static_cast<size_t>(size) / block;
+                }
+                ASSERT_EQ(w.position(), want.size());
+            }
+            w.flush();
+            w.stop_background();  // (the descriptor stays open, to be read)
+        }
+        if (!background) {
+            EXPECT_GT(written_blocks, 100u) << "the blocks were written as they filled";
+        }
+        std::string got = zebtest::read_fd_contents(fd);
+        EXPECT_TRUE(got == want) << got.size() << " bytes, not " << want.size();
+        close(fd);
+    }
+}
+
 // A write that fails on the writer's thread is thrown by a later flush or by
 // the close, for its sink; a stream keeps it as its state.
 TEST(FdWriter, InTheBackgroundAFailedWriteIsThrownLater) {
