@@ -23,7 +23,8 @@ std::thread start_quiet_thread(std::function<void()> body) {
 }
 
 unsigned helper_threads() {
-    unsigned cpus = std::thread::hardware_concurrency();
+    // counted once: the count is read from the system's files each time
+    static const unsigned cpus = std::thread::hardware_concurrency();
     return cpus < 2 ? 0 : std::min(cpus - 1, 4u);
 }
 

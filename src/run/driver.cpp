@@ -78,9 +78,10 @@ LineReader& reader_for(RunContext& ctx, int fd) {
 // A reader that analyses whole files apart from the run gets the files read
 // and analysed ahead, on other threads, while the ones before are listed.
 std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
+    if (!ctx.reader->analyses_apart()) return nullptr;  // (before the processors are counted)
     const size_t count = ctx.files.entries.size();
     const unsigned threads = read_ahead_threads(count);
-    if (threads == 0 || !ctx.reader->analyses_apart()) return nullptr;
+    if (threads == 0) return nullptr;
     std::vector<std::string> names;
     names.reserve(count);
     for (const FileEntry& entry : ctx.files.entries)

@@ -156,11 +156,6 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
     return std::move(slot.file);
 }
 
-unsigned read_ahead_threads(size_t files) {
-    if (files < 2) return 0;
-    unsigned cpus = std::thread::hardware_concurrency();
-    if (cpus < 2) return 0;
-    return std::min(cpus - 1, 4u);
-}
+unsigned read_ahead_threads(size_t files) { return files < 2 ? 0 : helper_threads(); }
 
 }  // namespace zeb
