@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -524,6 +529,61 @@ TEST(ReadRegularFile, ReadsAWholeFileAndNeverOpensAFifo) {
     int reader = ::open(t.file("fifo.c").c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer go
     writer.join();
     ::close(reader);
+}
+
+// A file too large for the memory left: the read fails with std::bad_alloc
+// and gives its descriptor back all the same. In a child process, whose
+// address space is limited to a little more than it has.
+TEST(ReadRegularFile, OutOfMemoryTheDescriptorIsClosed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need far more address space than the limit leaves";
+#else
+    zebtest::TempDir t;
+    const std::string big = t.file("big.c");
+    {
+        int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);  // 1 GiB, with no block on the disk
+        ::close(fd);
+    }
+    auto open_descriptors = [] {
+        int n = 0;
+        if (DIR* d = ::opendir("/proc/self/fd")) {
+            while (::readdir(d) != nullptr) ++n;
+            ::closedir(d);
+        }
+        return n;
+    };
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        if (pages == 0) ::_exit(3);
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                             (rlim_t{256} << 20);
+        const struct rlimit as{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(3);
+        const int before = open_descriptors();
+        bool out_of_memory = false;
+        try {
+            zeb::TextBuffer text;
+            zeb::read_regular_file(big, text, zeb::line_slack);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
+        ::_exit(!out_of_memory ? 2 : open_descriptors() == before ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the read did not run out of memory";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not limit its address space";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the descriptor was left open";
+#endif
 }
 
 }  // namespace
