@@ -203,21 +203,14 @@ void FdWriter::make_room(size_t n) {
 
 void FdWriter::write_slow(const char* data, size_t size) {
     if (size < capacity_) {
-        make_room(size);
-        if (size <= capacity_ - used_) {
-            std::memcpy(buffer_.get() + used_, data, size);
-            used_ += size;
-            return;
-        }
-    }
-    flush();
-    if (size >= capacity_) {
-        if (background_) await_background();  // the bytes before it go first
-        emit(data, size);
+        make_room(size);  // which leaves room for any size below the capacity
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
         return;
     }
-    std::memcpy(buffer_.get(), data, size);
-    used_ = size;
+    flush();
+    if (background_) await_background();  // the bytes before it go first
+    emit(data, size);
 }
 
 void FdWriter::repeat(char c, int count) {
@@ -304,12 +297,6 @@ bool read_to_end(int fd, const struct stat* st, TextBuffer& text, size_t room_af
     }
 }
 
-// Closes a descriptor however the block that opened it is left.
-struct ClosingFd {
-    int fd;
-    ~ClosingFd() { ::close(fd); }
-};
-
 }  // namespace
 
 bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after) {
@@ -321,7 +308,7 @@ bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_af
         fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
-    ClosingFd closing{fd};  // also when the text cannot grow for want of memory
+    const InputFile file(fd);  // closed also when the text cannot grow for want of memory
     const size_t start = text.size();
     // the name may have been replaced since: the open file is what counts
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&

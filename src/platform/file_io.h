@@ -119,6 +119,8 @@ void close_fd(int fd);
 class InputFile {
 public:
     explicit InputFile(const std::string& name) : fd_(open_for_reading(name)) {}
+    // One opened otherwise, taken over.
+    explicit InputFile(int fd) : fd_(fd) {}
     ~InputFile() { close_fd(fd_); }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
