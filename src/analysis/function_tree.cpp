@@ -1,5 +1,6 @@
 #include "analysis/function_tree.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,13 @@ uint64_t hash_of(std::string_view name, int scope) {
 
 }  // namespace
 
-FunctionTreeBuilder::FunctionTreeBuilder(FunctionNode* root) : slots_(1024), root_(root) {
+FunctionTreeBuilder::FunctionTreeBuilder(FunctionNode* root, size_t thread_after)
+    : slots_(1024), root_(root), thread_after_(thread_after) {
+    if (thread_after_ == 0) start_thread();
+}
+
+void FunctionTreeBuilder::start_thread() {
+    thread_after_ = SIZE_MAX;  // tried once
     try {
         thread_ = start_quiet_thread([this] { link_all(); });
         threaded_ = true;
@@ -76,6 +83,7 @@ int FunctionTreeBuilder::id_of(RunContext& ctx, const std::string& name, bool is
     FunctionNode* fresh = make_function_node(ctx, name, is_static, counter);
     slots_[i] = Slot{hash, fresh};
     ++used_;
+    if (used_ >= thread_after_) start_thread();
     if (!threaded_) {
         root_ = link_function_node(root_, fresh);
     } else {

@@ -3,7 +3,7 @@
 // zero byte, as a reader of tokens finds them), and the nodes of
 // new names go, in the order they were met, to the thread that links them
 // into the tree. The tree is the same as one grown in place; it is whole
-// once finish() returns.
+// once finish() returns. A small tree is grown in place.
 #pragma once
 
 #include <condition_variable>
@@ -20,9 +20,10 @@ struct FunctionNode;
 
 class FunctionTreeBuilder {
 public:
-    // Grows the tree whose root is `root` (none: an empty one); without a
-    // thread it links each node at once.
-    explicit FunctionTreeBuilder(FunctionNode* root);
+    // Grows the tree whose root is `root` (none: an empty one). The first
+    // `thread_after` names are linked at once, as is every one when no
+    // thread can be made: a thread costs more than a small tree.
+    explicit FunctionTreeBuilder(FunctionNode* root, size_t thread_after = 4096);
     ~FunctionTreeBuilder();
     FunctionTreeBuilder(const FunctionTreeBuilder&) = delete;
     FunctionTreeBuilder& operator=(const FunctionTreeBuilder&) = delete;
@@ -39,6 +40,7 @@ private:
         FunctionNode* node = nullptr;
     };
     void grow();
+    void start_thread();
     void hand_over();
     void link_all();
     void stop();  // ends the thread once it has linked what it was handed
@@ -51,6 +53,7 @@ private:
     std::condition_variable more_;
     std::vector<FunctionNode*> queue_;  // handed over, not yet linked
     bool done_ = false;
+    size_t thread_after_;
     bool threaded_ = false;
     std::thread thread_;
 };

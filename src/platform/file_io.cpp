@@ -97,8 +97,17 @@ FdWriter::FdWriter(int fd, Sink sink, OnError on_error, size_t buffer_size)
     : fd_(fd), sink_(sink), on_error_(on_error), buffer_(new char[buffer_size]),
       capacity_(buffer_size) {}
 
-bool FdWriter::write_in_background(size_t buffer_size) {
+bool FdWriter::write_in_background(size_t buffer_size, uint64_t from) {
     if (background_) return true;
+    if (from > position()) {
+        background_from_ = from;
+        background_size_ = buffer_size;
+        return true;
+    }
+    return start_background(buffer_size);
+}
+
+bool FdWriter::start_background(size_t buffer_size) {
     try {
         auto b = std::make_unique<Background>();
         const size_t size = std::max(buffer_size, capacity_);
@@ -185,6 +194,8 @@ void FdWriter::write_in_blocks(size_t block) {
 // rest moves to the front of the buffer in hand, or, without blocks, all of
 // it is written.
 void FdWriter::make_room(size_t n) {
+    start_background_when_due();
+    if (n <= capacity_ - used_) return;  // its larger buffer has the room
     const size_t whole = block_ != 0 ? used_ / block_ * block_ : 0;
     if (whole == 0 || n > capacity_ - (used_ - whole)) {
         flush();
@@ -208,6 +219,7 @@ void FdWriter::write_slow(const char* data, size_t size) {
         used_ += size;
         return;
     }
+    start_background_when_due();
     flush();
     if (background_) await_background();  // the bytes before it go first
     emit(data, size);

@@ -69,8 +69,10 @@ public:
     // while the next one fills, with buffers of buffer_size bytes (larger
     // ones hand over less often); a failed write is thrown (or kept) at the
     // next flush or close. False, writing as before, when no thread can be
-    // made.
-    bool write_in_background(size_t buffer_size = size_t{1} << 20);
+    // made. With `from`, the thread starts only once that many bytes have
+    // been written (a thread costs more than a short file's writes); made
+    // then, it may fail, and the writer goes on writing itself.
+    bool write_in_background(size_t buffer_size = size_t{1} << 20, uint64_t from = 0);
     // From now on a full buffer is written in whole blocks of `block` bytes
     // (the rest kept for the next write), so that every write but the last
     // begins and ends on a multiple of it: a file system then keeps the file
@@ -85,6 +87,13 @@ private:
     struct Background;
     void write_slow(const char* data, size_t size);
     void make_room(size_t n);
+    bool start_background(size_t buffer_size);
+    void start_background_when_due() {
+        if (background_from_ != no_background && position() >= background_from_) {
+            background_from_ = no_background;
+            start_background(background_size_);
+        }
+    }
     void emit(const char* data, size_t size);
     void hand_over(size_t size);
     void await_background();
@@ -98,6 +107,9 @@ private:
     size_t block_ = 0;  // 0: the whole buffer is written at once
     uint64_t written_ = 0;
     std::unique_ptr<Background> background_;
+    static constexpr uint64_t no_background = UINT64_MAX;
+    uint64_t background_from_ = no_background;  // a thread is to start there
+    size_t background_size_ = 0;
 };
 
 // Copies what is left of `from` to `to`; a failed read or write stops the

@@ -21,6 +21,10 @@ namespace {
 // of it: the file system keeps it in large pages, which cost less to make
 // and to free than small ones.
 constexpr size_t spool_block = 64 * 1024;
+// Where the spool of a whole project is written by a thread of its own:
+// past the first few megabytes, in buffers of a megabyte.
+constexpr uint64_t spool_background_from = uint64_t{4} << 20;
+constexpr size_t spool_background_buffer = size_t{1} << 20;
 
 std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
     return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
@@ -46,8 +50,10 @@ void open_spool(RunContext& ctx) {
         ctx.run.spool_name.reset();
         throw;
     }
-    // a whole project's listing is written while the next part is printed
-    if (ctx.rules.spool_in_background) ctx.run.spool_out->write_in_background();
+    // a whole project's listing is written while the next part is printed,
+    // once it is long enough to be worth a thread
+    if (ctx.rules.spool_in_background)
+        ctx.run.spool_out->write_in_background(spool_background_buffer, spool_background_from);
     ctx.run.spool_out->write_in_blocks(spool_block);
     ctx.run.out = ctx.run.spool_out.get();
 }

@@ -3,6 +3,7 @@
 // table with its columns and page breaks, and the entry limit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "analysis/function_tree.h"
 #include "analysis/toc.h"
 #include "listing/profiles.h"
 #include "platform/file_io.h"
@@ -644,19 +646,26 @@ TEST(TocAddEntry, TheTreeGrownOnItsOwnThreadIsTheOneGrownInPlace) {
         defs.push_back({"sorted" + std::to_string(100000 + i), i % 4, false});
         defs.push_back({"abcdefg" + std::string(1, static_cast<char>('a' + i % 26)), 0, i % 2 == 0});
     }
-    TocRun in_place, threaded;
-    in_place.ctx.rules.toc_limit = threaded.ctx.rules.toc_limit = zeb::RunRules::unlimited;
-    threaded.ctx.rules.function_tree_in_background = true;
-    for (const Def& d : defs) {
-        for (TocRun* r : {&in_place, &threaded}) {
-            r->ctx.run.file_index = d.file;
-            zeb::add_toc_entry(r->ctx, zeb::TocDefinition{d.name + "()", 0, d.name, d.is_static});
+    // on the thread from the first name, from the thousandth (the ones
+    // before are linked in place), and as a run makes it
+    for (const size_t thread_after : {size_t{0}, size_t{1000}, SIZE_MAX}) {
+        SCOPED_TRACE("thread after " + std::to_string(thread_after));
+        TocRun in_place, threaded;
+        in_place.ctx.rules.toc_limit = threaded.ctx.rules.toc_limit = zeb::RunRules::unlimited;
+        threaded.ctx.rules.function_tree_in_background = true;
+        if (thread_after != SIZE_MAX)
+            threaded.ctx.toc.tree_builder = std::make_unique<zeb::FunctionTreeBuilder>(nullptr, thread_after);
+        for (const Def& d : defs) {
+            for (TocRun* r : {&in_place, &threaded}) {
+                r->ctx.run.file_index = d.file;
+                zeb::add_toc_entry(r->ctx, zeb::TocDefinition{d.name + "()", 0, d.name, d.is_static});
+            }
+            ASSERT_EQ(threaded.ctx.run.current_function_id, in_place.ctx.run.current_function_id) << d.name;
         }
-        ASSERT_EQ(threaded.ctx.run.current_function_id, in_place.ctx.run.current_function_id) << d.name;
+        EXPECT_NE(threaded.ctx.toc.tree_builder, nullptr);
+        zeb::complete_function_tree(threaded.ctx);
+        EXPECT_EQ(threaded.ctx.toc.tree_builder, nullptr);
+        EXPECT_EQ(threaded.ctx.toc.function_id_count, in_place.ctx.toc.function_id_count);
+        EXPECT_TRUE(shape(threaded.ctx.toc.function_tree) == shape(in_place.ctx.toc.function_tree));
     }
-    EXPECT_NE(threaded.ctx.toc.tree_builder, nullptr);
-    zeb::complete_function_tree(threaded.ctx);
-    EXPECT_EQ(threaded.ctx.toc.tree_builder, nullptr);
-    EXPECT_EQ(threaded.ctx.toc.function_id_count, in_place.ctx.toc.function_id_count);
-    EXPECT_TRUE(shape(threaded.ctx.toc.function_tree) == shape(in_place.ctx.toc.function_tree));
 }

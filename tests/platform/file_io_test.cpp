@@ -390,14 +390,28 @@ TEST(FdWriter, InTheBackgroundTheBytesArriveInOrder) {
     close(fd);
 }
 
+size_t threads_of_this_process() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
 // Written in blocks, every write but the last is of whole blocks, at
 // multiples of the block size: the file's size is one after every step, with
 // and without a thread writing in the background, and the bytes are the same
 // as written, through writes, puts, repeats and reservations that cross the
 // ends of the blocks.
 TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
-    for (bool background : {false, true}) {
-        SCOPED_TRACE(background ? "in the background" : "in place");
+    // in place, in the background, and in place up to a position and in
+    // the background after it
+    const uint64_t from = 100000;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode == 0 ? "in place" : mode == 1 ? "in the background" : "background later");
+        const bool background = mode != 0;
         char name[] = "/tmp/zebtest-writer-XXXXXX";
         int fd = mkstemp(name);
         unlink(name);
@@ -407,7 +421,7 @@ TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
         {
             zeb::FdWriter w(fd, zeb::Sink::spool, zeb::OnError::fail_now, 100);
             if (background) {
-                ASSERT_TRUE(w.write_in_background(8 * 1024));
+                ASSERT_TRUE(w.write_in_background(8 * 1024, mode == 2 ? from : 0));
             }
             w.write_in_blocks(block);
             for (int i = 0; i < 4000; ++i) {
@@ -433,18 +447,24 @@ TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
                     want += line.substr(0, static_cast<size_t>(i % 700));
                 }
                 }
-                if (!background) {
+                if (!background || (mode == 2 && want.size() < from)) {
                     const off_t size = lseek(fd, 0, SEEK_END);
                     ASSERT_EQ(size % static_cast<off_t>(block), 0) << "after step " << i;
                     written_blocks = static_cast<size_t>(size) / block;
                 }
                 ASSERT_EQ(w.position(), want.size());
             }
+            if (mode == 2) {
+                EXPECT_EQ(threads_of_this_process(), 2u) << "the writer's thread started on the way";
+            }
             w.flush();
             w.stop_background();  // (the descriptor stays open, to be read)
         }
         if (!background) {
             EXPECT_GT(written_blocks, 100u) << "the blocks were written as they filled";
+        }
+        if (mode == 2) {
+            EXPECT_GT(written_blocks, from / block / 2) << "written in place before the thread";
         }
         std::string got = zebtest::read_fd_contents(fd);
         EXPECT_TRUE(got == want) << got.size() << " bytes, not " << want.size();
