@@ -10,6 +10,7 @@
 
 namespace zeb {
 
+
 ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
                      unsigned threads, size_t files_ahead, size_t bytes_ahead)
     : names_(std::move(names)),
@@ -24,15 +25,26 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
         return;
     }
     sequencing_ = static_cast<bool>(sequence_);
+    // The listing needs the first file at once: no thread could have it
+    // sooner than the listing reads it itself.
+    next_ = 1;
     threads_.reserve(threads + 1);  // a thread once made is always kept, to be joined
     try {
         if (sequencing_) threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
-        for (unsigned t = 0; t < threads; ++t) threads_.push_back(start_quiet_thread([this] { work(); }));
     } catch (...) {
-        // a thread could not be made (or no memory for one): nothing has been
+        // no thread could be made (or no memory for one): nothing has been
         // taken yet, so every file is read the usual way
-        stop_and_join();
         disabled_ = true;
+        return;
+    }
+    // Fewer workers than asked for, when no more can be made: the listing
+    // reads what no thread claims.
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            threads_.push_back(start_quiet_thread([this] { work(); }));
+        } catch (...) {
+            break;
+        }
     }
 }
 
@@ -91,49 +103,60 @@ void ReadAhead::work() {
         slot.file = std::move(file);
         slot.done = true;
         bytes_held_ += slot.bytes;
-        if (sequencing_) {
-            analysed_.notify_all();
-        } else {
-            slot.ready = true;
-            ready_.notify_all();
-        }
+        if (!sequencing_) slot.ready = true;
+        analysed_.notify_all();  // the sequence thread, or the listing, takes its step
+        ready_.notify_all();
     }
 }
 
-// The sequence step, file by file. A file not read ahead is read by the
-// listing itself, which may then use the same tables: the step waits until
-// the listing has passed it.
+// The sequence step, file by file, of the next file once it is done: on the
+// sequence thread, or on the listing when it waits for that very file (it
+// then need not wait for the thread to wake). One step runs at a time. A
+// file not read ahead is read by the listing itself, which may then use the
+// same tables: the step of the next file waits until the listing has passed
+// it.
+bool ReadAhead::may_step() const {
+    return sequencing_ && !stepping_ && sequenced_ < slots_.size() && slots_[sequenced_].done &&
+           !(hold_ && listed_ <= held_at_);
+}
+
+void ReadAhead::step(std::unique_lock<std::mutex>& lock) {
+    const size_t s = sequenced_;
+    Slot& slot = slots_[s];
+    stepping_ = true;
+    bool passed_on = slot.file == nullptr;
+    if (!passed_on) {
+        lock.unlock();
+        bool ok = true;
+        try {
+            sequence_(*slot.file->analysis);
+        } catch (...) {
+            ok = false;
+        }
+        lock.lock();
+        if (!ok) {
+            // the listing reads this and every later file the usual way:
+            // their analyses are dropped, so it never meets one half done
+            sequence_failed_ = true;
+            for (size_t k = s; k < slots_.size(); ++k) slots_[k].file.reset();
+            passed_on = true;
+        }
+    }
+    stepping_ = false;
+    slot.ready = true;
+    ++sequenced_;
+    hold_ = passed_on;
+    held_at_ = s;
+    ready_.notify_all();
+    analysed_.notify_all();
+}
+
 void ReadAhead::sequence_all() {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (size_t s = 0; s < slots_.size(); ++s) {
-        analysed_.wait(lock, [&] { return stop_ || slots_[s].done; });
-        if (stop_) return;
-        Slot& slot = slots_[s];
-        bool passed_on = slot.file == nullptr;
-        if (!passed_on) {
-            lock.unlock();
-            bool ok = true;
-            try {
-                sequence_(*slot.file->analysis);
-            } catch (...) {
-                ok = false;
-            }
-            lock.lock();
-            if (!ok) {
-                // the listing reads this and every later file the usual way:
-                // their analyses are dropped, so it never meets one half done
-                sequence_failed_ = true;
-                for (size_t k = s; k < slots_.size(); ++k) slots_[k].file.reset();
-                passed_on = true;
-            }
-        }
-        slot.ready = true;
-        ready_.notify_all();
-        if (passed_on) {
-            waits_for_listing_ = true;
-            analysed_.wait(lock, [&] { return stop_ || listed_ > s; });
-            waits_for_listing_ = false;
-        }
+    for (;;) {
+        analysed_.wait(lock, [this] { return stop_ || sequenced_ >= slots_.size() || may_step(); });
+        if (stop_ || sequenced_ >= slots_.size()) return;
+        step(lock);
     }
 }
 
@@ -143,9 +166,24 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
     taken_ = i;
     listed_ = i;
     if (next_ <= i && idle_ > 0) room_.notify_all();
-    if (waits_for_listing_) analysed_.notify_all();
-    ready_.wait(lock, [&] { return slots_[i].ready; });
+    if (hold_) analysed_.notify_all();  // the next step may be due now
     Slot& slot = slots_[i];
+    if (i == 0 || next_ == i) {
+        // No thread has it (the threads begin with the second file: the
+        // listing needs the first at once): the listing reads it itself.
+        if (next_ == i) next_ = i + 1;
+        lock.unlock();
+        std::unique_ptr<FileReadAhead> file = read_one(names_[i]);
+        lock.lock();
+        if (sequence_failed_) file.reset();
+        slot.file = std::move(file);
+        slot.done = true;
+        if (!sequencing_) slot.ready = true;
+    }
+    while (!slot.ready) {
+        if (may_step()) step(lock);
+        else ready_.wait(lock, [&] { return slot.ready || may_step(); });
+    }
     bytes_held_ -= slot.bytes;
     slot.bytes = 0;
     taken_ = i + 1;

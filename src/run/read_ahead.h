@@ -2,9 +2,12 @@
 // where it can do that apart from the run, on threads of their own while the
 // listing prints the files before them. What the reader must do in file
 // order with the run's own tables (its sequence step) is done on one more
-// thread, file by file, never while the listing reads a file itself. The
+// thread, file by file, never while the listing reads a file itself (or by
+// the listing, when it waits for that step). The
 // listing takes the files in order; each one waits in memory only a bounded
-// stretch ahead of it.
+// stretch ahead of it. A file that no thread has claimed when the listing
+// comes to it, the listing reads and analyses itself: it does not wait for
+// a thread to start.
 #pragma once
 
 #include <condition_variable>
@@ -47,6 +50,8 @@ private:
     };
     void work();
     void sequence_all();
+    bool may_step() const;
+    void step(std::unique_lock<std::mutex>& lock);
     bool may_claim() const;
     void stop_and_join();
     std::unique_ptr<FileReadAhead> read_one(const std::string& name) const;
@@ -66,9 +71,12 @@ private:
     size_t listed_ = 0;      // the files before it are listed to their end
     size_t bytes_held_ = 0;  // the bytes of files done and not yet taken
     unsigned idle_ = 0;      // threads waiting for room
-    bool sequencing_ = false;  // a thread does the sequence step
+    bool sequencing_ = false;  // there is a sequence step
+    size_t sequenced_ = 0;     // the next file for the step; those before are ready
+    bool stepping_ = false;    // a step runs
+    bool hold_ = false;        // the next step waits for the listing to pass held_at_
+    size_t held_at_ = 0;
     bool sequence_failed_ = false;  // it failed: later files are not read ahead
-    bool waits_for_listing_ = false;  // it waits for the listing to pass a file
     bool disabled_ = false;    // no threads: nothing is read ahead
     bool stop_ = false;
     std::vector<std::thread> threads_;

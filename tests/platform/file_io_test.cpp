@@ -412,6 +412,7 @@ TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode == 0 ? "in place" : mode == 1 ? "in the background" : "background later");
         const bool background = mode != 0;
+        const size_t threads_before = threads_of_this_process();  // (a sanitizer may have one)
         char name[] = "/tmp/zebtest-writer-XXXXXX";
         int fd = mkstemp(name);
         unlink(name);
@@ -455,7 +456,8 @@ TEST(FdWriter, InBlocksEveryWriteButTheLastEndsOnABlock) {
                 ASSERT_EQ(w.position(), want.size());
             }
             if (mode == 2) {
-                EXPECT_EQ(threads_of_this_process(), 2u) << "the writer's thread started on the way";
+                EXPECT_EQ(threads_of_this_process(), threads_before + 1)
+                    << "the writer's thread started on the way";
             }
             w.flush();
             w.stop_background();  // (the descriptor stays open, to be read)

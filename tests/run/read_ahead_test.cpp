@@ -170,6 +170,45 @@ TEST(ReadAhead, TheSequenceStepGoesInFileOrderAndWaitsForTheListingToPassAFileNo
     EXPECT_GT(log.at("seq 21"), log.at("listed 20"));
 }
 
+// With threads slower than the listing, the listing reads and analyses the
+// files no thread has claimed itself instead of waiting; the files still come
+// in order with their analyses, and the steps go in file order, each before
+// its file is listed, wherever they run.
+TEST(ReadAhead, TheListingReadsWhatNoThreadHasClaimedItself) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 20);
+    const std::thread::id listing = std::this_thread::get_id();
+    std::atomic<int> by_listing{0};
+    auto analyse = [&](std::string_view text) {
+        if (std::this_thread::get_id() == listing) ++by_listing;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return number_of_text(text);
+    };
+    Log log;
+    auto sequence = [&](zeb::FileAnalysis& a) {
+        log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
+    };
+    zeb::ReadAhead ahead(names, analyse, sequence, 2, 4);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->analysis, nullptr);
+        EXPECT_EQ(dynamic_cast<Numbered&>(*f->analysis).number, static_cast<int>(i));
+        log.add("listed " + std::to_string(i));
+    }
+    EXPECT_GT(by_listing.load(), 0);
+    std::vector<std::string> steps;
+    for (const std::string& e : log.events)
+        if (e.rfind("seq ", 0) == 0) steps.push_back(e);
+    ASSERT_EQ(steps.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i], "seq " + std::to_string(i)) << "in file order";
+        EXPECT_LT(log.at(steps[i]), log.at("listed " + std::to_string(i))) << "before it is listed";
+    }
+}
+
 TEST(ReadAhead, AFailedSequenceStepLeavesThatFileAndAllAfterItToTheListing) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 12);
