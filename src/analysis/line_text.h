@@ -15,12 +15,12 @@ constexpr size_t max_line = 255;
 
 // The size of the piece of text that starts at pos, as the listing reads
 // pieces: up to and including a newline, or max characters, a newline right
-// after them included.
-inline size_t next_piece_of(std::string_view text, size_t pos, size_t max) {
+// after them included. With slack, line_slack readable bytes follow the text.
+inline size_t next_piece_of(std::string_view text, size_t pos, size_t max, bool slack = false) {
     size_t rest = text.size() - pos;
     size_t look = rest < max ? rest : max;
-    const void* nl = std::memchr(text.data() + pos, '\n', look);
-    if (nl != nullptr) return static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 - pos;
+    const size_t nl = find_any<'\n'>(text.data(), pos, pos + look, slack);
+    if (nl < pos + look) return nl + 1 - pos;
     // a newline right after max characters still belongs to the piece
     if (look == max && look < rest && text[pos + max] == '\n') return max + 1;
     return look;

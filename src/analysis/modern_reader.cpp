@@ -1,5 +1,6 @@
 #include "analysis/modern_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -83,6 +84,7 @@ void ModernReaderOfC::start_on(CAnalysis analysis) {
     entered_.assign(analysis_.definitions.size(), Entered{});
     next_definition_ = 0;
     next_call_ = 0;
+    next_offset_ = 0;
 }
 
 void ModernReaderOfC::enter_definition(RunContext& ctx, FoundDefinition& d, size_t k) {
@@ -114,6 +116,7 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
     // What begins before the end of this line belongs to it (or, cut off by
     // a zero byte, to the first line listed after it).
     const size_t end = offset + line.size();
+    if (next_offset_ >= end) return;  // nothing begins on this line, as on most
     auto& definitions = analysis_.definitions;
     bool marked = false;
     for (; next_definition_ < definitions.size() && definitions[next_definition_].offset < end;
@@ -129,6 +132,9 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
     const auto& calls = analysis_.calls;
     for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_)
         record_use(ctx, next_call_);
+    next_offset_ = std::min(
+        next_definition_ < definitions.size() ? definitions[next_definition_].offset : SIZE_MAX,
+        next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
 }
 
 }  // namespace zeb

@@ -55,6 +55,7 @@ private:
     std::vector<Entered> entered_;
     size_t next_definition_ = 0;
     size_t next_call_ = 0;
+    size_t next_offset_ = 0;  // where the next of either begins (at most)
     // with an analysis made apart: the file's names, and their numbers in
     // the run
     FileNames names_;

@@ -272,7 +272,7 @@ void list_file(RunContext& ctx) {
         // one look for a zero byte in the whole text, not one a line
         const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
         while (offset < text.size())
-            list_piece(text.data() + offset, next_piece_of(text, offset, max_line), may_hold_nul);
+            list_piece(text.data() + offset, next_piece_of(text, offset, max_line, true), may_hold_nul);
     } else {
         const char* text;
         size_t size;

@@ -1,6 +1,5 @@
 #include "xref/maps.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,9 @@ std::string function_label(RunContext& ctx, const std::string& name, const TocEn
         label += ']';
     }
     if (rules.map_pages) {
-        char page[24];
-        int n = std::snprintf(page, sizeof page, " (%d)", definition->page);
-        label.append(page, static_cast<size_t>(n));
+        label += " (";
+        label += std::to_string(definition->page);  // (a call of printf costs more than the rest)
+        label += ')';
     }
     return label;
 }
