@@ -104,8 +104,12 @@ void ReadAhead::work() {
         slot.done = true;
         bytes_held_ += slot.bytes;
         if (!sequencing_) slot.ready = true;
+        // Woken with the lock free, the listing or the sequence thread need
+        // not sleep again to wait for it.
+        lock.unlock();
         analysed_.notify_all();  // the sequence thread, or the listing, takes its step
         ready_.notify_all();
+        lock.lock();
     }
 }
 
