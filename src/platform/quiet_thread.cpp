@@ -22,9 +22,14 @@ std::thread start_quiet_thread(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
-unsigned helper_threads() {
+unsigned processors() {
     // counted once: the count is read from the system's files each time
     static const unsigned cpus = std::thread::hardware_concurrency();
+    return cpus;
+}
+
+unsigned helper_threads() {
+    const unsigned cpus = processors();
     return cpus < 2 ? 0 : std::min(cpus - 1, 4u);
 }
 

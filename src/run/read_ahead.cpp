@@ -1,6 +1,7 @@
 #include "run/read_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,14 @@
 #include "platform/quiet_thread.h"
 
 namespace zeb {
+
+namespace {
+
+// How long the listing waits for a file without sleeping: woken from
+// sleep, a thread may run again only much later.
+constexpr auto spin_for = std::chrono::microseconds(2000);
+
+}  // namespace
 
 
 ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
@@ -46,6 +55,8 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
             break;
         }
     }
+    // (a wait that spins would take a processor from the threads)
+    spins_ = processors() > threads_.size() + 1;
 }
 
 ReadAhead::~ReadAhead() { stop_and_join(); }
@@ -84,6 +95,28 @@ std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) cons
     }
 }
 
+// Waits up to spin_for without sleeping, looking again whenever a slot
+// changes; true when done() came true.
+template <typename Done>
+bool ReadAhead::spin_until(std::unique_lock<std::mutex>& lock, Done done) {
+    const auto until = std::chrono::steady_clock::now() + spin_for;
+    for (;;) {
+        const unsigned seen = changes_.load(std::memory_order_acquire);
+        lock.unlock();
+        while (changes_.load(std::memory_order_acquire) == seen) {
+            if (std::chrono::steady_clock::now() > until) {
+                lock.lock();
+                return done();
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        lock.lock();
+        if (done()) return true;
+    }
+}
+
 void ReadAhead::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -104,6 +137,7 @@ void ReadAhead::work() {
         slot.done = true;
         bytes_held_ += slot.bytes;
         if (!sequencing_) slot.ready = true;
+        changes_.fetch_add(1, std::memory_order_release);
         // Woken with the lock free, the listing or the sequence thread need
         // not sleep again to wait for it.
         lock.unlock();
@@ -148,6 +182,7 @@ void ReadAhead::step(std::unique_lock<std::mutex>& lock) {
     }
     stepping_ = false;
     slot.ready = true;
+    changes_.fetch_add(1, std::memory_order_release);
     ++sequenced_;
     hold_ = passed_on;
     held_at_ = s;
@@ -186,7 +221,8 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
     }
     while (!slot.ready) {
         if (may_step()) step(lock);
-        else ready_.wait(lock, [&] { return slot.ready || may_step(); });
+        else if (!spins_ || !spin_until(lock, [&] { return slot.ready || may_step(); }))
+            ready_.wait(lock, [&] { return slot.ready || may_step(); });
     }
     bytes_held_ -= slot.bytes;
     slot.bytes = 0;

@@ -10,6 +10,7 @@
 // a thread to start.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,8 @@ private:
     void work();
     void sequence_all();
     bool may_step() const;
+    template <typename Done>
+    bool spin_until(std::unique_lock<std::mutex>& lock, Done done);
     void step(std::unique_lock<std::mutex>& lock);
     bool may_claim() const;
     void stop_and_join();
@@ -80,6 +83,8 @@ private:
     bool disabled_ = false;    // no threads: nothing is read ahead
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    std::atomic<unsigned> changes_{0};  // counts slots done and ready, for a wait that spins
+    bool spins_ = false;  // the listing's wait spins first: there are processors to spare
 };
 
 // Threads worth reading ahead with on this machine for `files` files: none
