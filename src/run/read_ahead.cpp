@@ -158,7 +158,7 @@ bool ReadAhead::may_step() const {
            !(hold_ && listed_ <= held_at_);
 }
 
-void ReadAhead::step(std::unique_lock<std::mutex>& lock) {
+void ReadAhead::step(std::unique_lock<std::mutex>& lock, bool by_listing) {
     const size_t s = sequenced_;
     Slot& slot = slots_[s];
     stepping_ = true;
@@ -186,6 +186,11 @@ void ReadAhead::step(std::unique_lock<std::mutex>& lock) {
     ++sequenced_;
     hold_ = passed_on;
     held_at_ = s;
+    // Taken by the listing, the step wakes no one: the listing is what waits
+    // for a slot to be ready, and the sequence thread wakes when another
+    // file is done (or the listing passes one it read itself). A wake costs
+    // the waker more than the step.
+    if (by_listing) return;
     ready_.notify_all();
     analysed_.notify_all();
 }
@@ -195,7 +200,7 @@ void ReadAhead::sequence_all() {
     for (;;) {
         analysed_.wait(lock, [this] { return stop_ || sequenced_ >= slots_.size() || may_step(); });
         if (stop_ || sequenced_ >= slots_.size()) return;
-        step(lock);
+        step(lock, false);
     }
 }
 
@@ -220,7 +225,7 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
         if (!sequencing_) slot.ready = true;
     }
     while (!slot.ready) {
-        if (may_step()) step(lock);
+        if (may_step()) step(lock, true);
         else if (!spins_ || !spin_until(lock, [&] { return slot.ready || may_step(); }))
             ready_.wait(lock, [&] { return slot.ready || may_step(); });
     }

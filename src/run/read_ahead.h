@@ -54,7 +54,7 @@ private:
     bool may_step() const;
     template <typename Done>
     bool spin_until(std::unique_lock<std::mutex>& lock, Done done);
-    void step(std::unique_lock<std::mutex>& lock);
+    void step(std::unique_lock<std::mutex>& lock, bool by_listing);
     bool may_claim() const;
     void stop_and_join();
     std::unique_ptr<FileReadAhead> read_one(const std::string& name) const;
