@@ -189,8 +189,10 @@ void ReadAhead::step(std::unique_lock<std::mutex>& lock, bool by_listing) {
     // Taken by the listing, the step wakes no one: the listing is what waits
     // for a slot to be ready, and the sequence thread wakes when another
     // file is done (or the listing passes one it read itself). A wake costs
-    // the waker more than the step.
-    if (by_listing) return;
+    // the waker more than the step. After the last step the thread is woken
+    // to end, while the listing lists the last file, so that it need not be
+    // woken to be joined.
+    if (by_listing && sequenced_ < slots_.size()) return;
     ready_.notify_all();
     analysed_.notify_all();
 }
