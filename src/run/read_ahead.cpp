@@ -19,7 +19,6 @@ constexpr auto spin_for = std::chrono::microseconds(2000);
 
 }  // namespace
 
-
 ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
                      unsigned threads, size_t files_ahead, size_t bytes_ahead)
     : names_(std::move(names)),

@@ -1,13 +1,13 @@
 // Reading ahead: the named files are read whole, and analysed by the reader
 // where it can do that apart from the run, on threads of their own while the
 // listing prints the files before them. What the reader must do in file
-// order with the run's own tables (its sequence step) is done on one more
-// thread, file by file, never while the listing reads a file itself (or by
-// the listing, when it waits for that step). The
-// listing takes the files in order; each one waits in memory only a bounded
-// stretch ahead of it. A file that no thread has claimed when the listing
-// comes to it, the listing reads and analyses itself: it does not wait for
-// a thread to start.
+// order with the run's own tables (its sequence step) is done file by file
+// on one more thread, or by the listing when it waits for that very step,
+// and never while the listing reads a file itself. The listing takes the
+// files in order; each one waits in memory only a bounded stretch ahead of
+// it. A file that no thread has claimed when the listing comes to it (the
+// first one always), the listing reads and analyses itself: it does not
+// wait for a thread to start.
 #pragma once
 
 #include <atomic>
@@ -39,7 +39,8 @@ public:
     // File i, waiting for it; none when it is not a regular file that could be
     // read to its end (or was not to be read ahead): the listing then reads
     // it the usual way and meets whatever stopped this. Each i is taken once,
-    // in increasing order; taking i tells that the files before it are done.
+    // in order from 0, none left out; taking i tells that the files before
+    // it are done.
     std::unique_ptr<FileReadAhead> take(size_t i);
 
 private:
