@@ -37,21 +37,21 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
     // sooner than the listing reads it itself.
     next_ = 1;
     threads_.reserve(threads + 1);  // a thread once made is always kept, to be joined
-    try {
-        if (sequencing_) threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
-    } catch (...) {
-        // no thread could be made (or no memory for one): nothing has been
-        // taken yet, so every file is read the usual way
-        disabled_ = true;
-        return;
-    }
-    // Fewer workers than asked for, when no more can be made: the listing
-    // reads what no thread claims.
+    // The workers first, the sequence thread after them: it has nothing to
+    // do before they have read a file. Fewer threads than asked for, when
+    // no more can be made: the listing reads what no thread claims, and
+    // takes the steps no thread takes.
     for (unsigned t = 0; t < threads; ++t) {
         try {
             threads_.push_back(start_quiet_thread([this] { work(); }));
         } catch (...) {
             break;
+        }
+    }
+    if (sequencing_) {
+        try {
+            threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
+        } catch (...) {
         }
     }
     // (a wait that spins would take a processor from the threads)
