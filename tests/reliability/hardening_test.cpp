@@ -90,6 +90,19 @@ TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
     EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
 }
 
+// Past its first megabytes a modern spool is written by a thread of its
+// own: a write that fails there ends the run the same way.
+TEST(Hardening, FileSizeLimitPastTheFirstMegabytesOfAModernSpoolIsAFailedWrite) {
+    TempDir t;
+    t.write("big.c", numbered_lines(350000));  // about 11 MB, and a listing longer still
+    t.write("b.c", "int f(void)\n{\n}\n");
+    ShellResult r = run_script("ulimit -f 8192\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
+                               t.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
+    EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
+}
+
 TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
     TempDir t;
     TempDir out;
