@@ -77,30 +77,31 @@ TEST(Hardening, FileSizeLimitOnTheSpoolIsAFailedWrite) {
     EXPECT_EQ(t.list(), std::vector<std::string>{"big.c"}) << "the spool file was left";
 }
 
-// --modern writes its spool on a thread of its own: the failed write is
-// still the run's, reported once, and the spool is removed.
+// --modern writes the first megabytes of its spool itself and the rest on a
+// thread of its own: a write that fails on either is the run's, reported
+// once, and the spool is removed.
 TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
-    TempDir t;
-    t.write("big.c", numbered_lines(8000));
-    t.write("b.c", "int f(void)\n{\n}\n");
-    ShellResult r = run_script("ulimit -f 64\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
-                               t.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
-    EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
-}
-
-// Past its first megabytes a modern spool is written by a thread of its
-// own: a write that fails there ends the run the same way.
-TEST(Hardening, FileSizeLimitPastTheFirstMegabytesOfAModernSpoolIsAFailedWrite) {
-    TempDir t;
-    t.write("big.c", numbered_lines(350000));  // about 11 MB, and a listing longer still
-    t.write("b.c", "int f(void)\n{\n}\n");
-    ShellResult r = run_script("ulimit -f 8192\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
-                               t.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
-    EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
+    struct Case {
+        const char* where;
+        int lines;
+        const char* limit;  // in blocks of 1 KiB
+    };
+    const Case cases[] = {
+        {"written in place", 8000, "64"},
+        {"written by its thread", 350000, "8192"},  // about 11 MB of source
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir t;
+        t.write("big.c", numbered_lines(c.lines));
+        t.write("b.c", "int f(void)\n{\n}\n");
+        ShellResult r = run_script(std::string("ulimit -f ") + c.limit +
+                                       "\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
+                                   t.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
+        EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
+    }
 }
 
 TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
