@@ -20,7 +20,8 @@ constexpr auto spin_for = std::chrono::microseconds(2000);
 }  // namespace
 
 ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
-                     unsigned threads, size_t files_ahead, size_t bytes_ahead)
+                     unsigned threads, size_t files_ahead, size_t bytes_ahead,
+                     StartThread start_thread)
     : names_(std::move(names)),
       analyse_(std::move(analyse)),
       sequence_(std::move(sequence)),
@@ -43,14 +44,14 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
     // takes the steps no thread takes.
     for (unsigned t = 0; t < threads; ++t) {
         try {
-            threads_.push_back(start_quiet_thread([this] { work(); }));
+            threads_.push_back(start_thread([this] { work(); }));
         } catch (...) {
             break;
         }
     }
     if (sequencing_) {
         try {
-            threads_.push_back(start_quiet_thread([this] { sequence_all(); }));
+            threads_.push_back(start_thread([this] { sequence_all(); }));
         } catch (...) {
         }
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/reader.h"
+#include "platform/quiet_thread.h"
 
 namespace zeb {
 
@@ -28,10 +29,14 @@ class ReadAhead {
 public:
     using Analyse = std::function<std::unique_ptr<FileAnalysis>(std::string_view text)>;
     using Sequence = std::function<void(FileAnalysis& analysis)>;
+    // What makes a thread (or throws when it cannot): tests give it threads
+    // that start late.
+    using StartThread = std::function<std::thread(std::function<void()> body)>;
     // names[i] is read ahead unless it is empty; nothing is read with no
     // threads. sequence may be empty.
     ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence, unsigned threads,
-              size_t files_ahead = 32, size_t bytes_ahead = size_t{16} << 20);
+              size_t files_ahead = 32, size_t bytes_ahead = size_t{16} << 20,
+              StartThread start_thread = start_quiet_thread);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -170,10 +173,50 @@ TEST(ReadAhead, TheSequenceStepGoesInFileOrderAndWaitsForTheListingToPassAFileNo
     EXPECT_GT(log.at("seq 21"), log.at("listed 20"));
 }
 
-// With threads slower than the listing, the listing reads and analyses the
-// files no thread has claimed itself instead of waiting; the files still come
-// in order with their analyses, and the steps go in file order, each before
-// its file is listed, wherever they run.
+// Threads that start only once the gate is open, or after two seconds: a
+// listing that waits for them then waits that long, and does not hang.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool is_open = false;
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait_for(lock, std::chrono::seconds(2), [this] { return is_open; });
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            is_open = true;
+        }
+        opened.notify_all();
+    }
+    zeb::ReadAhead::StartThread starter() {
+        return [this](std::function<void()> body) {
+            return std::thread([this, body = std::move(body)] {
+                wait();
+                body();
+            });
+        };
+    }
+};
+
+// Every file in order with its analysis, and the steps in file order, each
+// before its file is listed (wherever they ran).
+void expect_in_order(const std::vector<std::string>& events, size_t files) {
+    std::vector<std::string> steps;
+    for (const std::string& e : events)
+        if (e.rfind("seq ", 0) == 0) steps.push_back(e);
+    ASSERT_EQ(steps.size(), files);
+    for (size_t i = 0; i < files; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i], "seq " + std::to_string(i)) << "in file order";
+        const auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e); };
+        EXPECT_LT(at(steps[i]), at("listed " + std::to_string(i))) << "before it is listed";
+    }
+}
+
+// While the threads have not started, the listing reads, analyses and steps
+// every file itself instead of waiting for them; once they run they join in.
 TEST(ReadAhead, TheListingReadsWhatNoThreadHasClaimedItself) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 20);
@@ -181,31 +224,62 @@ TEST(ReadAhead, TheListingReadsWhatNoThreadHasClaimedItself) {
     std::atomic<int> by_listing{0};
     auto analyse = [&](std::string_view text) {
         if (std::this_thread::get_id() == listing) ++by_listing;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return number_of_text(text);
     };
     Log log;
     auto sequence = [&](zeb::FileAnalysis& a) {
         log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
     };
-    zeb::ReadAhead ahead(names, analyse, sequence, 2, 4);
+    Gate gate;
+    zeb::ReadAhead ahead(names, analyse, sequence, 2, 4, size_t{16} << 20, gate.starter());
+    struct Opener {
+        Gate& gate;
+        ~Opener() { gate.open(); }  // before the threads are joined
+    } opener{gate};
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(i);
+        if (i == 10) {
+            EXPECT_EQ(by_listing.load(), 10) << "the first ten, with no thread running";
+            gate.open();
+        }
         std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
         ASSERT_NE(f, nullptr);
         ASSERT_NE(f->analysis, nullptr);
         EXPECT_EQ(dynamic_cast<Numbered&>(*f->analysis).number, static_cast<int>(i));
         log.add("listed " + std::to_string(i));
     }
-    EXPECT_GT(by_listing.load(), 0);
-    std::vector<std::string> steps;
-    for (const std::string& e : log.events)
-        if (e.rfind("seq ", 0) == 0) steps.push_back(e);
-    ASSERT_EQ(steps.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(steps[i], "seq " + std::to_string(i)) << "in file order";
-        EXPECT_LT(log.at(steps[i]), log.at("listed " + std::to_string(i))) << "before it is listed";
+    expect_in_order(log.events, names.size());
+}
+
+// A thread that cannot be made leaves its part to the listing: with no
+// thread at all every file still comes read ahead, and without the sequence
+// thread the listing takes every step.
+TEST(ReadAhead, AThreadThatCannotBeMadeLeavesItsPartToTheListing) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 12);
+    for (const int made : {0, 3}) {  // of three workers and the sequence thread
+        SCOPED_TRACE(std::to_string(made) + " threads made");
+        const std::thread::id listing = std::this_thread::get_id();
+        std::atomic<int> steps_elsewhere{0};
+        Log log;
+        auto sequence = [&](zeb::FileAnalysis& a) {
+            if (std::this_thread::get_id() != listing) ++steps_elsewhere;
+            log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
+        };
+        int calls = 0;
+        auto start = [&](std::function<void()> body) {
+            if (calls++ >= made) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::thread(std::move(body));
+        };
+        zeb::ReadAhead ahead(names, number_of_text, sequence, 3, 32, size_t{16} << 20, start);
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
+            ASSERT_NE(f, nullptr) << i;
+            EXPECT_EQ(dynamic_cast<Numbered&>(*f->analysis).number, static_cast<int>(i));
+            log.add("listed " + std::to_string(i));
+        }
+        EXPECT_EQ(steps_elsewhere.load(), 0);
+        expect_in_order(log.events, names.size());
     }
 }
 
