@@ -117,6 +117,19 @@ bool ReadAhead::spin_until(std::unique_lock<std::mutex>& lock, Done done) {
     }
 }
 
+// File i is read (or found not to be) and analysed, by a thread or the
+// listing: its slot is done, and ready unless a step is to come.
+void ReadAhead::complete(size_t i, std::unique_ptr<FileReadAhead> file) {
+    if (sequence_failed_) file.reset();
+    Slot& slot = slots_[i];
+    slot.bytes = file ? file->text.size() : 0;
+    slot.file = std::move(file);
+    slot.done = true;
+    bytes_held_ += slot.bytes;
+    if (!sequencing_) slot.ready = true;
+    changes_.fetch_add(1, std::memory_order_release);
+}
+
 void ReadAhead::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -130,14 +143,7 @@ void ReadAhead::work() {
         lock.unlock();
         std::unique_ptr<FileReadAhead> file = read_one(names_[i]);
         lock.lock();
-        if (sequence_failed_) file.reset();
-        Slot& slot = slots_[i];
-        slot.bytes = file ? file->text.size() : 0;
-        slot.file = std::move(file);
-        slot.done = true;
-        bytes_held_ += slot.bytes;
-        if (!sequencing_) slot.ready = true;
-        changes_.fetch_add(1, std::memory_order_release);
+        complete(i, std::move(file));
         // Woken with the lock free, the listing or the sequence thread need
         // not sleep again to wait for it.
         lock.unlock();
@@ -221,10 +227,7 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
         lock.unlock();
         std::unique_ptr<FileReadAhead> file = read_one(names_[i]);
         lock.lock();
-        if (sequence_failed_) file.reset();
-        slot.file = std::move(file);
-        slot.done = true;
-        if (!sequencing_) slot.ready = true;
+        complete(i, std::move(file));
     }
     while (!slot.ready) {
         if (may_step()) step(lock, true);

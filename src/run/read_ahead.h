@@ -55,6 +55,7 @@ private:
         size_t bytes = 0;
         std::unique_ptr<FileReadAhead> file;
     };
+    void complete(size_t i, std::unique_ptr<FileReadAhead> file);
     void work();
     void sequence_all();
     bool may_step() const;

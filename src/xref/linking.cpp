@@ -6,8 +6,8 @@
 
 #include "analysis/fold_case.h"
 #include "analysis/toc.h"
-#include "run/exit.h"
 #include "platform/quiet_thread.h"
+#include "run/exit.h"
 #include "run/run_context.h"
 #include "xref/callee_lookup.h"
 #include "xref/maps.h"
