@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -131,6 +132,50 @@ size_t word_start(const char* s, size_t floor, size_t end, const Skipped* skippe
     return floor;
 }
 
+#ifdef __SSE2__
+// One bit for each of the 16 characters of block that is not a word
+// character (a letter, a digit, '_' or a space).
+unsigned not_word_chars(__m128i block) {
+    // c - lo is below n, unsigned, when the signed byte c - lo - 128 is
+    // below n - 128
+    auto in_range = [](__m128i c, char lo, int n) {
+        __m128i shifted = _mm_add_epi8(c, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+        return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(n - 128)));
+    };
+    __m128i word = in_range(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 26);  // either case
+    word = _mm_or_si128(word, in_range(block, '0', 10));
+    word = _mm_or_si128(word, _mm_cmpeq_epi8(block, _mm_set1_epi8('_')));
+    word = _mm_or_si128(word, _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xffff;
+}
+
+// word_start for a word with no skipped part before it, in a line followed
+// by line_slack readable bytes: 16 characters at a time, back from `end`.
+// The last character before the word that is not a word character must
+// restart it; when it does not, the word is no plain one and false is
+// returned for word_start to take it.
+bool plain_word_start(const char* s, size_t floor, size_t end, size_t& from) {
+    size_t hi = end;
+    for (;;) {
+        const size_t base = hi >= 16 ? hi - 16 : 0;  // s[0, 16) is readable: the slack
+        const size_t lo = floor > base ? floor : base;
+        unsigned m = not_word_chars(load16(s + base)) >> (lo - base) << (lo - base);
+        m &= (1u << (hi - base)) - 1;
+        if (m != 0) {
+            const size_t at = base + static_cast<size_t>(31 - std::countl_zero(m));
+            if (classes.of[static_cast<unsigned char>(s[at])] != restart) return false;
+            from = at + 1;
+            return true;
+        }
+        if (lo == floor) {
+            from = floor;
+            return true;
+        }
+        hi = lo;
+    }
+}
+#endif
+
 // The word that ends at `end`: the word characters from `from` on, leaving
 // out the skipped parts, the first 99 of them, written to word.
 size_t collect_word(const char* s, size_t from, size_t end, const Skipped* skipped,
@@ -227,9 +272,13 @@ void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
             skip_over(i, j);
             i = j;
         } else if (c == '(') {
-            size_t first;
-            bool plain;
-            size_t from = word_start(s, floor, i, skipped, skipped_count, first, plain);
+            size_t first = 0;
+            bool plain = true;
+            size_t from;
+#ifdef __SSE2__
+            if (!slack || skipped_count != 0 || !plain_word_start(s, floor, i, from))
+#endif
+                from = word_start(s, floor, i, skipped, skipped_count, first, plain);
             if (plain) {  // the text itself, no copy to gather it
                 record_word(ctx, std::string_view(s + from, std::min(i - from, max_word)));
             } else {

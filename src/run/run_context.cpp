@@ -1,6 +1,7 @@
 #include "run/run_context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/default_reader.h"
@@ -22,19 +23,35 @@ std::string_view TextStore::keep(std::string_view text) {
     return std::string_view(at, text.size());
 }
 
-// Eight bytes at a time, the last few packed into one more word.
+// Eight bytes at a time; the last few come in one more word, read with
+// loads that overlap the bytes before them rather than one at a time.
 uint64_t NameNumbers::hash_of(std::string_view s) {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    auto load8 = [p](size_t at) {
         uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        std::memcpy(&w, p + at, 8);
+        return w;
+    };
+    auto load4 = [p](size_t at) {
+        uint32_t w;
+        std::memcpy(&w, p + at, 4);
+        return static_cast<uint64_t>(w);
+    };
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        h = (h ^ load8(i)) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
     uint64_t w = 0;
-    for (size_t k = 0; i + k < s.size(); ++k)
-        w |= static_cast<uint64_t>(static_cast<unsigned char>(s[i + k])) << (8 * k);
+    if (n >= 8) {
+        w = load8(n - 8);
+    } else if (n >= 4) {
+        w = load4(0) | load4(n - 4) << 32;
+    } else if (n > 0) {
+        auto byte = [p](size_t at) { return static_cast<uint64_t>(static_cast<unsigned char>(p[at])); };
+        w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
     h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }

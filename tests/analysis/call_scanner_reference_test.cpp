@@ -77,6 +77,10 @@ TEST(CallScannerReference, AgreesOnRandomLines) {
     zebtest::FakePlatform platform;
     zeb::RunContext ctx(platform);
     ctx.run.current_function = std::string("f");
+    // the same lines with readable bytes after them, as the listing has them:
+    // the scanner then takes its 16-at-a-time paths
+    zeb::RunContext with_slack(platform);
+    with_slack.run.current_function = std::string("f");
     Reference ref;
     for (int round = 0; round < 20000; ++round) {
         std::string line;
@@ -87,15 +91,19 @@ TEST(CallScannerReference, AgreesOnRandomLines) {
             else line += alphabet[rng() % alphabet.size()];
         }
         if (round % 7 == 0) line += " if (x) return foo (bar);";
-        ctx.scan.call_refs.clear();
         ref.words.clear();
-        zeb::scan_line_for_calls(ctx, line);
         ref.scan(line);
-        std::vector<std::string> got;
-        for (const auto& r : ctx.scan.call_refs) got.emplace_back(ctx.scan.callee_of(r));
-        ASSERT_EQ(got, kept(ref.words)) << "line: " << line;
-        ASSERT_EQ(ctx.scan.scan_in_comment, ref.in_comment) << "line: " << line;
-        ASSERT_EQ(ctx.scan.scan_in_string, ref.in_string) << "line: " << line;
+        const std::string padded = line + std::string(zeb::line_slack, 'x');
+        for (zeb::RunContext* c : {&ctx, &with_slack}) {
+            const bool slack = c == &with_slack;
+            c->scan.call_refs.clear();
+            zeb::scan_line_for_calls(*c, std::string_view(padded).substr(0, line.size()), slack);
+            std::vector<std::string> got;
+            for (const auto& r : c->scan.call_refs) got.emplace_back(c->scan.callee_of(r));
+            ASSERT_EQ(got, kept(ref.words)) << "slack " << slack << ", line: " << line;
+            ASSERT_EQ(c->scan.scan_in_comment, ref.in_comment) << "slack " << slack << ", line: " << line;
+            ASSERT_EQ(c->scan.scan_in_string, ref.in_string) << "slack " << slack << ", line: " << line;
+        }
     }
 }
 
