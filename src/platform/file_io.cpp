@@ -297,15 +297,26 @@ namespace {
 // looked at): one read takes it all, and a small one finds the end. False
 // when a read fails.
 bool read_to_end(int fd, const struct stat* st, TextBuffer& text, size_t room_after) {
-    size_t chunk = 64 * 1024;
-    if (st != nullptr && S_ISREG(st->st_mode) && st->st_size > 0)
-        chunk = static_cast<size_t>(st->st_size) + 1;
+    const bool sized = st != nullptr && S_ISREG(st->st_mode) && st->st_size > 0;
+    size_t chunk = sized ? static_cast<size_t>(st->st_size) + 1 : 64 * 1024;
     for (;;) {
         ssize_t n = ::read(fd, text.room(chunk + room_after), chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n == 0;
         text.grow_by(static_cast<size_t>(n));
+        if (sized && static_cast<size_t>(n) < chunk) break;
         chunk = static_cast<size_t>(n) < chunk ? 4096 : std::min(2 * chunk, size_t{1} << 24);
+    }
+    // The file's whole size is in: the read that finds the end goes to a
+    // small buffer of its own, so that the text is not grown (and copied)
+    // for the few bytes, if any, that a file written meanwhile has more.
+    for (;;) {
+        char more[4096];
+        ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        std::memcpy(text.room(static_cast<size_t>(n) + room_after), more, static_cast<size_t>(n));
+        text.grow_by(static_cast<size_t>(n));
     }
 }
 
