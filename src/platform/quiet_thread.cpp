@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <exception>
@@ -10,7 +13,23 @@
 
 namespace zeb {
 
+namespace {
+
+// With threads on other processors, every change to the address space
+// costs each of them too, and a thread's heap would start at a few pages
+// and grow a few at a time. So once there are threads, heaps start and grow
+// a megabyte at a time: pages not touched cost nothing.
+void grow_heaps_in_large_steps() {
+#ifdef M_TOP_PAD
+    static const bool set = mallopt(M_TOP_PAD, 1 << 20) != 0;
+    (void)set;
+#endif
+}
+
+}  // namespace
+
 std::thread start_quiet_thread(std::function<void()> body) {
+    grow_heaps_in_large_steps();
     // A new thread starts with its creator's mask: block all, start, restore.
     sigset_t all, old;
     sigfillset(&all);
