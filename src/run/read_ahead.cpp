@@ -37,6 +37,8 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
     // The listing needs the first file at once: no thread could have it
     // sooner than the listing reads it itself.
     next_ = 1;
+    // (a wait that spins would take a processor from the threads)
+    spins_ = processors() > threads + (sequencing_ ? 1 : 0) + 1;
     threads_.reserve(threads + 1);  // a thread once made is always kept, to be joined
     // The workers first, the sequence thread after them: it has nothing to
     // do before they have read a file. Fewer threads than asked for, when
@@ -44,19 +46,42 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
     // takes the steps no thread takes.
     for (unsigned t = 0; t < threads; ++t) {
         try {
-            threads_.push_back(start_thread([this] { work(); }));
+            threads_.push_back(start_thread([this] {
+                wait_until_made();
+                work();
+            }));
         } catch (...) {
             break;
         }
     }
     if (sequencing_) {
         try {
-            threads_.push_back(start_thread([this] { sequence_all(); }));
+            threads_.push_back(start_thread([this] {
+                wait_until_made();
+                sequence_all();
+            }));
         } catch (...) {
         }
     }
-    // (a wait that spins would take a processor from the threads)
-    spins_ = processors() > threads_.size() + 1;
+    made_.store(true, std::memory_order_release);
+    made_.notify_all();
+}
+
+// The threads begin once all are made. A thread that began at once would
+// change the address space (its heap, its first files) while the next one
+// is being made, and with threads on other processors that has held up
+// the maker for milliseconds. Woken from sleep, a thread may run again only
+// much later: the wait spins first where there are processors to spare.
+void ReadAhead::wait_until_made() const {
+    if (spins_) {
+        const auto until = std::chrono::steady_clock::now() + spin_for;
+        while (!made_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
+    made_.wait(false, std::memory_order_acquire);
 }
 
 ReadAhead::~ReadAhead() { stop_and_join(); }

@@ -61,6 +61,7 @@ private:
     bool may_step() const;
     template <typename Done>
     bool spin_until(std::unique_lock<std::mutex>& lock, Done done);
+    void wait_until_made() const;
     void step(std::unique_lock<std::mutex>& lock, bool by_listing);
     bool may_claim() const;
     void stop_and_join();
@@ -91,6 +92,7 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
     std::atomic<unsigned> changes_{0};  // counts slots done and ready, for a wait that spins
+    std::atomic<bool> made_{false};     // every thread is made: they may begin
     bool spins_ = false;  // the listing's wait spins first: there are processors to spare
 };
 

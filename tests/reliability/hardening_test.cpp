@@ -184,8 +184,8 @@ TEST(Hardening, ReadErrorOnTheSpoolEndsTheCopy) {
 // Out of address space, from the first allocation on.
 
 TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limits tried";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need far more address space than the limits tried";
 #else
     TempDir t;
     t.write("a.c", "int f(x)\n{\n\tg(x);\n}\n");

@@ -283,6 +283,39 @@ TEST(ReadAhead, AThreadThatCannotBeMadeLeavesItsPartToTheListing) {
     }
 }
 
+// No thread begins before the last one is made: a thread at work changes
+// the address space while the next is being made, which can hold up the
+// maker. The maker here takes 20 ms a thread, ample time for a thread let
+// go at once to read and analyse a file; every analysis done on a thread
+// must see all four made.
+TEST(ReadAhead, NoThreadBeginsBeforeAllAreMade) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 12);
+    const std::thread::id listing = std::this_thread::get_id();
+    std::atomic<int> made{0};
+    std::mutex seen_lock;
+    std::vector<int> made_when_analysed;  // on the threads
+    auto analyse = [&](std::string_view text) {
+        if (std::this_thread::get_id() != listing) {
+            std::lock_guard<std::mutex> hold(seen_lock);
+            made_when_analysed.push_back(made.load());
+        }
+        return number_of_text(text);
+    };
+    auto start = [&](std::function<void()> body) {
+        std::thread thread(std::move(body));
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return thread;
+    };
+    zeb::ReadAhead ahead(names, analyse, [](zeb::FileAnalysis&) {}, 3, 32, size_t{16} << 20, start);
+    ASSERT_EQ(made.load(), 4);  // three workers and the sequence thread
+    for (size_t i = 0; i < names.size(); ++i) ASSERT_NE(ahead.take(i), nullptr) << i;
+    std::lock_guard<std::mutex> hold(seen_lock);
+    EXPECT_FALSE(made_when_analysed.empty()) << "no file was analysed on a thread";
+    for (int m : made_when_analysed) EXPECT_EQ(m, 4);
+}
+
 TEST(ReadAhead, AFailedSequenceStepLeavesThatFileAndAllAfterItToTheListing) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 12);
