@@ -114,9 +114,15 @@ void ModernReaderOfC::record_use(RunContext& ctx, size_t k) {
 
 void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {
     // What begins before the end of this line belongs to it (or, cut off by
-    // a zero byte, to the first line listed after it).
+    // a zero byte, to the first line listed after it). Nothing begins on
+    // most lines: they cost one comparison, and no saving of registers for
+    // the work below.
     const size_t end = offset + line.size();
-    if (next_offset_ >= end) return;  // nothing begins on this line, as on most
+    if (next_offset_ < end) read_what_begins(ctx, line, end);
+}
+
+[[gnu::noinline]] void ModernReaderOfC::read_what_begins(RunContext& ctx, std::string_view line,
+                                                         size_t end) {
     auto& definitions = analysis_.definitions;
     bool marked = false;
     for (; next_definition_ < definitions.size() && definitions[next_definition_].offset < end;

@@ -49,6 +49,7 @@ private:
     void start_on(CAnalysis analysis);
     void enter_definition(RunContext& ctx, FoundDefinition& d, size_t k);
     void record_use(RunContext& ctx, size_t k);
+    void read_what_begins(RunContext& ctx, std::string_view line, size_t end);
 
     Analyse analyse_;
     CAnalysis analysis_;
