@@ -71,15 +71,14 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
 // change the address space (its heap, its first files) while the next one
 // is being made, and with threads on other processors that has held up
 // the maker for milliseconds. Woken from sleep, a thread may run again only
-// much later: the wait spins first where there are processors to spare.
+// much later: the wait spins first where there are processors to spare,
+// giving way at every turn, since a new thread may have been put on the
+// maker's own processor.
 void ReadAhead::wait_until_made() const {
     if (spins_) {
         const auto until = std::chrono::steady_clock::now() + spin_for;
-        while (!made_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
+        while (!made_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
     }
     made_.wait(false, std::memory_order_acquire);
 }
@@ -133,9 +132,7 @@ bool ReadAhead::spin_until(std::unique_lock<std::mutex>& lock, Done done) {
                 lock.lock();
                 return done();
             }
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
+            std::this_thread::yield();
         }
         lock.lock();
         if (done()) return true;
