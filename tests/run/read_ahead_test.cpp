@@ -310,9 +310,18 @@ TEST(ReadAhead, NoThreadBeginsBeforeAllAreMade) {
     };
     zeb::ReadAhead ahead(names, analyse, [](zeb::FileAnalysis&) {}, 3, 32, size_t{16} << 20, start);
     ASSERT_EQ(made.load(), 4);  // three workers and the sequence thread
+    // a thread gets to a file before the listing takes them all itself
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(seen_lock);
+            if (!made_when_analysed.empty()) break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "no file was analysed on a thread";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (size_t i = 0; i < names.size(); ++i) ASSERT_NE(ahead.take(i), nullptr) << i;
     std::lock_guard<std::mutex> hold(seen_lock);
-    EXPECT_FALSE(made_when_analysed.empty()) << "no file was analysed on a thread";
     for (int m : made_when_analysed) EXPECT_EQ(m, 4);
 }
 
