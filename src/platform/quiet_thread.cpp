@@ -1,6 +1,7 @@
 #include "platform/quiet_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #if __has_include(<malloc.h>)
 #include <malloc.h>
@@ -42,8 +43,17 @@ std::thread start_quiet_thread(std::function<void()> body) {
 }
 
 unsigned processors() {
-    // counted once: the count is read from the system's files each time
-    static const unsigned cpus = std::thread::hardware_concurrency();
+    // Counted once, from the processors this process may run on: one call,
+    // where the library's count reads the system's files (and counts
+    // processors the process may not use).
+    static const unsigned cpus = [] {
+#ifdef CPU_COUNT
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+            return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+        return std::thread::hardware_concurrency();
+    }();
     return cpus;
 }
 
