@@ -96,7 +96,7 @@ namespace {
 // Expands the tabs of line into d, which has room for 3 characters a
 // character of the line (and line_slack more with slack); returns the
 // expanded length.
-size_t expand_into(std::string_view line, char* d, bool slack) {
+[[gnu::always_inline]] inline size_t expand_into(std::string_view line, char* d, bool slack) {
     const char* s = line.data();
     const size_t n = line.size();
     size_t i = 0, col = 0;
@@ -128,41 +128,24 @@ std::string take_piece(RunContext& ctx, std::string_view text, long start, long 
     return std::string(text.substr(s, static_cast<size_t>(end - start)));
 }
 
-int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
-    int function_ended = ctx.listing.tracking ? track_line(ctx, line, slack) : 0;
+namespace {
 
-    long W = ctx.options.page_width;
-    std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
-                                                       : std::string_view();
-    size_t prefix_len = prefix.size();
-    long P = static_cast<long>(prefix_len);
-
-    // The line is expanded straight into the output buffer; when it fits the
-    // page it is kept there, else the wrapping below works on a copy.
+// The rest of print_line, for a line that does not fit the page as it
+// stands, or whose expansion has no room in the output buffer: apart, so
+// that the common case, inline in the listing's loop, stays small.
+[[gnu::noinline]] void print_long_line(RunContext& ctx, std::string_view line, bool expanded_in_place,
+                                       size_t prefix_len) {
     FdWriter& out = *ctx.run.out;
+    long W = ctx.options.page_width;
+    long P = static_cast<long>(prefix_len);
     std::string_view expanded = line;
-    size_t room = prefix_len + 3 * line.size() + 1 + line_slack;  // 16-byte copies run over
-    if (room <= out.capacity()) {
-        char* d = out.reserve(room);
-        if (prefix_len == 8) std::memcpy(d, prefix.data(), 8);  // up to line 9999
-        else if (prefix_len != 0) std::memcpy(d, prefix.data(), prefix_len);
-        size_t len = expand_into(line, d + prefix_len, slack);
-        if (static_cast<long>(len) + P <= W) {
-            d[prefix_len + len] = '\n';
-            out.commit(prefix_len + len + 1);
-            if (ctx.options.number_lines) ++ctx.listing.line_number;
-            return function_ended;
-        }
-        ctx.listing.expanded.assign(d + prefix_len, len);
-        expanded = ctx.listing.expanded;
-    } else if (line.find('\t') != std::string::npos) {
-        expanded = expand_tabs(line, ctx.listing.expanded);
-    }
+    if (expanded_in_place) expanded = ctx.listing.expanded;
+    else if (line.find('\t') != std::string::npos) expanded = expand_tabs(line, ctx.listing.expanded);
     std::string_view e = expanded;
     long L = static_cast<long>(e.size());
     if (L + P <= W) {
         write_numbered(ctx, e.data(), e.size());
-        return function_ended;
+        return;
     }
 
     bool at_blank;
@@ -186,7 +169,45 @@ int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
         if (++ctx.run.line_count > ctx.run.page_limit) begin_page(ctx);
         s += static_cast<long>(b) + (at_blank ? 1 : 0);
     }
+}
+
+// print_source_line, inline where the listing takes each line.
+[[gnu::always_inline]] inline int print_line(RunContext& ctx, std::string_view line, bool slack) {
+    int function_ended = ctx.listing.tracking ? track_line(ctx, line, slack) : 0;
+
+    long W = ctx.options.page_width;
+    std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
+                                                       : std::string_view();
+    size_t prefix_len = prefix.size();
+    long P = static_cast<long>(prefix_len);
+
+    // The line is expanded straight into the output buffer; when it fits the
+    // page it is kept there, else the wrapping works on a copy.
+    FdWriter& out = *ctx.run.out;
+    size_t room = prefix_len + 3 * line.size() + 1 + line_slack;  // 16-byte copies run over
+    if (room <= out.capacity()) {
+        char* d = out.reserve(room);
+        if (prefix_len == 8) std::memcpy(d, prefix.data(), 8);  // up to line 9999
+        else if (prefix_len != 0) std::memcpy(d, prefix.data(), prefix_len);
+        size_t len = expand_into(line, d + prefix_len, slack);
+        if (static_cast<long>(len) + P <= W) {
+            d[prefix_len + len] = '\n';
+            out.commit(prefix_len + len + 1);
+            if (ctx.options.number_lines) ++ctx.listing.line_number;
+            return function_ended;
+        }
+        ctx.listing.expanded.assign(d + prefix_len, len);
+        print_long_line(ctx, line, true, prefix_len);
+        return function_ended;
+    }
+    print_long_line(ctx, line, false, prefix_len);
     return function_ended;
+}
+
+}  // namespace
+
+int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
+    return print_line(ctx, line, slack);
 }
 
 namespace {
@@ -206,7 +227,7 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
     if (run.line_count + 1 > run.page_limit) begin_page(ctx);
     ctx.reader->read_line(ctx, line, offset);
     ls.printing_line = ls.file_line;
-    ls.after_function = print_source_line(ctx, line, true);
+    ls.after_function = print_line(ctx, line, true);
     run.line_count += 1;
 }
 
