@@ -222,7 +222,9 @@ void record_call(RunContext& ctx, std::string& word) {
     record_word(ctx, std::string_view(word).substr(first));
 }
 
-void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
+// (flatten: the recording of a call, down to the numbering of its name, is
+// taken inline)
+[[gnu::flatten]] void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
     ScanState& sc = ctx.scan;
     const size_t n = line.size();
     const char* s = line.data();

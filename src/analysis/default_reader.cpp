@@ -9,7 +9,10 @@ namespace zeb {
 
 void LineReaderOfC::begin_file(RunContext& ctx) { reset_call_scanner(ctx); }
 
-void LineReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t) {
+// Every line passes here: all it calls is taken inline (the scan, the
+// detection, the naming of a callee), which spares a call and its saving
+// of registers at each step.
+[[gnu::flatten]] void LineReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t) {
     // Only outside every brace block can a line begin a definition; the
     // header line itself is not scanned for calls.
     if (ctx.listing.brace_depth == 0 && detect_definition(ctx, line)) {
