@@ -138,10 +138,9 @@ namespace {
     FdWriter& out = *ctx.run.out;
     long W = ctx.options.page_width;
     long P = static_cast<long>(prefix_len);
-    std::string_view expanded = line;
-    if (expanded_in_place) expanded = ctx.listing.expanded;
-    else if (line.find('\t') != std::string::npos) expanded = expand_tabs(line, ctx.listing.expanded);
-    std::string_view e = expanded;
+    std::string_view e = line;
+    if (expanded_in_place) e = ctx.listing.expanded;
+    else if (line.find('\t') != std::string::npos) e = expand_tabs(line, ctx.listing.expanded);
     long L = static_cast<long>(e.size());
     if (L + P <= W) {
         write_numbered(ctx, e.data(), e.size());

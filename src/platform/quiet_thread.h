@@ -11,7 +11,7 @@ namespace zeb {
 // Starts body on a new thread with every signal blocked.
 std::thread start_quiet_thread(std::function<void()> body);
 
-// The processors of this machine, counted once.
+// The processors this process may run on, counted once.
 unsigned processors();
 
 // Threads worth adding to the caller's for work that divides: up to four,

@@ -13,9 +13,21 @@ namespace zeb {
 
 namespace {
 
-// How long the listing waits for a file without sleeping: woken from
-// sleep, a thread may run again only much later.
+// How long a wait goes on without sleeping: woken from sleep, a thread
+// may run again only much later.
 constexpr auto spin_for = std::chrono::microseconds(2000);
+
+// Looks at came() until it is true or `until` has passed, without sleeping,
+// giving way at every turn (the thread waited for may be on this very
+// processor); true when it came.
+template <typename Came>
+bool spin(Came came, std::chrono::steady_clock::time_point until) {
+    while (!came()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -71,15 +83,11 @@ ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence s
 // change the address space (its heap, its first files) while the next one
 // is being made, and with threads on other processors that has held up
 // the maker for milliseconds. Woken from sleep, a thread may run again only
-// much later: the wait spins first where there are processors to spare,
-// giving way at every turn, since a new thread may have been put on the
-// maker's own processor.
+// much later: the wait spins first where there are processors to spare.
 void ReadAhead::wait_until_made() const {
-    if (spins_) {
-        const auto until = std::chrono::steady_clock::now() + spin_for;
-        while (!made_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-    }
+    if (spins_)
+        spin([this] { return made_.load(std::memory_order_acquire); },
+             std::chrono::steady_clock::now() + spin_for);
     made_.wait(false, std::memory_order_acquire);
 }
 
@@ -127,14 +135,9 @@ bool ReadAhead::spin_until(std::unique_lock<std::mutex>& lock, Done done) {
     for (;;) {
         const unsigned seen = changes_.load(std::memory_order_acquire);
         lock.unlock();
-        while (changes_.load(std::memory_order_acquire) == seen) {
-            if (std::chrono::steady_clock::now() > until) {
-                lock.lock();
-                return done();
-            }
-            std::this_thread::yield();
-        }
+        const bool changed = spin([&] { return changes_.load(std::memory_order_acquire) != seen; }, until);
         lock.lock();
+        if (!changed) return done();
         if (done()) return true;
     }
 }

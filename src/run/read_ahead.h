@@ -93,7 +93,7 @@ private:
     std::vector<std::thread> threads_;
     std::atomic<unsigned> changes_{0};  // counts slots done and ready, for a wait that spins
     std::atomic<bool> made_{false};     // every thread is made: they may begin
-    bool spins_ = false;  // the listing's wait spins first: there are processors to spare
+    bool spins_ = false;  // waits spin first: there are processors to spare
 };
 
 // Threads worth reading ahead with on this machine for `files` files: none

@@ -390,15 +390,18 @@ TEST(FdWriter, InTheBackgroundTheBytesArriveInOrder) {
     close(fd);
 }
 
-size_t threads_of_this_process() {
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
+// The entries of a directory of /proc, without "." and "..".
+int entries_of(const char* dir) {
+    int n = 0;
+    if (DIR* d = opendir(dir)) {
         while (const dirent* e = readdir(d))
             if (e->d_name[0] != '.') ++n;
         closedir(d);
     }
     return n;
 }
+
+size_t threads_of_this_process() { return static_cast<size_t>(entries_of("/proc/self/task")); }
 
 // Written in blocks, every write but the last is of whole blocks, at
 // multiples of the block size: the file's size is one after every step, with
@@ -568,14 +571,7 @@ TEST(ReadRegularFile, OutOfMemoryTheDescriptorIsClosed) {
         ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);  // 1 GiB, with no block on the disk
         ::close(fd);
     }
-    auto open_descriptors = [] {
-        int n = 0;
-        if (DIR* d = ::opendir("/proc/self/fd")) {
-            while (::readdir(d) != nullptr) ++n;
-            ::closedir(d);
-        }
-        return n;
-    };
+    auto open_descriptors = [] { return entries_of("/proc/self/fd"); };
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
