@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -222,10 +224,15 @@ void record_call(RunContext& ctx, std::string& word) {
     record_word(ctx, std::string_view(word).substr(first));
 }
 
-// (flatten: the recording of a call, down to the numbering of its name, is
-// taken inline)
-[[gnu::flatten]] void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
-    ScanState& sc = ctx.scan;
+namespace {
+
+// The walk of a line for calls, with the comment and string flags carried
+// from the line before: found(word, in_line) gets each word before a '(',
+// its first 99 characters, spaces at its ends still on; in_line tells
+// that the word is a part of the line, else it lasts only for the call.
+template <class Found>
+[[gnu::always_inline]] inline void scan_calls(int& scan_in_comment, int& scan_in_string,
+                                              std::string_view line, bool slack, Found found) {
     const size_t n = line.size();
     const char* s = line.data();
     // The walk stops only at the characters that change its state; a word is
@@ -243,14 +250,14 @@ void record_call(RunContext& ctx, std::string& word) {
     };
 
     for (size_t i = 0; i < n; ++i) {
-        if (sc.scan_in_comment) {
-            i = skip_comment(line, i, sc.scan_in_comment, slack);
+        if (scan_in_comment) {
+            i = skip_comment(line, i, scan_in_comment, slack);
             if (i >= n) return;
             restart_at(i + 1);  // the '*' of the closing "*/" restarts the word
             continue;
         }
-        if (sc.scan_in_string) {
-            size_t close = skip_string(line, i, sc.scan_in_string);
+        if (scan_in_string) {
+            size_t close = skip_string(line, i, scan_in_string);
             if (close >= n) return;
             skip_over(i, close);
             i = close;  // the closing quote is not looked at again
@@ -261,8 +268,8 @@ void record_call(RunContext& ctx, std::string& word) {
         if (i >= n) return;
         char c = s[i];
         if (c == '"') {
-            sc.scan_in_string = 1;
-            size_t close = skip_string(line, i + 1, sc.scan_in_string);
+            scan_in_string = 1;
+            size_t close = skip_string(line, i + 1, scan_in_string);
             if (close >= n) return;
             skip_over(i, close);
             i = close;
@@ -282,20 +289,41 @@ void record_call(RunContext& ctx, std::string& word) {
 #endif
                 from = word_start(s, floor, i, skipped, skipped_count, first, plain);
             if (plain) {  // the text itself, no copy to gather it
-                record_word(ctx, std::string_view(s + from, std::min(i - from, max_word)));
+                found(std::string_view(s + from, std::min(i - from, max_word)), true);
             } else {
                 char word[max_word];
-                record_word(ctx, std::string_view(word, collect_word(s, from, i, skipped + first,
-                                                                     skipped_count - first, word)));
+                found(std::string_view(word, collect_word(s, from, i, skipped + first,
+                                                          skipped_count - first, word)),
+                      false);
             }
             restart_at(i + 1);
         } else if (c == '/') {
             if (i + 1 < n && s[i + 1] == '*') {
-                sc.scan_in_comment = 1;
+                scan_in_comment = 1;
                 ++i;
             }
         }
     }
+}
+
+}  // namespace
+
+// (flatten: the recording of a call, down to the numbering of its name, is
+// taken inline)
+[[gnu::flatten]] void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
+    scan_calls(ctx.scan.scan_in_comment, ctx.scan.scan_in_string, line, slack,
+               [&ctx](std::string_view word, bool) { record_word(ctx, word); });
+}
+
+void find_called_names(CallScanFlags& flags, std::string_view line, bool slack,
+                       std::vector<std::string_view>& names, std::deque<std::string>& kept) {
+    scan_calls(flags.scan_in_comment, flags.scan_in_string, line, slack,
+               [&](std::string_view word, bool in_line) {
+        std::string_view name = without_blanks(word);
+        if (name.empty() || is_trimmed_keyword(name)) return;
+        if (!in_line) name = kept.emplace_back(name);
+        names.push_back(name);
+    });
 }
 
 }  // namespace zeb

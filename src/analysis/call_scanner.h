@@ -1,8 +1,10 @@
 // Records the names written before a '(' inside function bodies.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -13,6 +15,18 @@ void reset_call_scanner(RunContext& ctx);
 // reader's pieces.
 void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack = false);
 void record_call(RunContext& ctx, std::string& word);
+
+// Where the lines so far leave the scan: in a comment, in a string.
+struct CallScanFlags {
+    int scan_in_comment = 0;
+    int scan_in_string = 0;
+};
+// The names that scan_line_for_calls would record for the line, keywords
+// left out, in their order, for a reader that records them later (apart
+// from the run). A name is a part of the line, or of a text kept in `kept`
+// when it was gathered around a string or character constant.
+void find_called_names(CallScanFlags& flags, std::string_view line, bool slack,
+                       std::vector<std::string_view>& names, std::deque<std::string>& kept);
 
 // Cuts trailing spaces off s and returns the position of its first non-space.
 size_t trim_blanks(std::string& s);

@@ -1,18 +1,122 @@
 #include "analysis/default_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "analysis/call_scanner.h"
 #include "analysis/detector.h"
+#include "analysis/file_names.h"
+#include "analysis/line_text.h"
 #include "analysis/toc.h"
 #include "run/run_context.h"
 
 namespace zeb {
 
-void LineReaderOfC::begin_file(RunContext& ctx) { reset_call_scanner(ctx); }
+struct LinesFound {
+    struct Header {
+        size_t offset;          // of the line's piece in the file
+        std::string_view text;  // the collected header, a part of the line
+    };
+    struct Call {
+        size_t offset;  // of the line's piece
+        uint32_t name;  // in names
+    };
+    std::vector<Header> headers;
+    std::vector<Call> calls;
+    FileNames names;
+};
+
+namespace {
+
+struct FoundApart : FileAnalysis {
+    LinesFound found;
+    std::deque<std::string> kept;  // names gathered around a constant
+    std::vector<int> numbers;      // of found.names, once sequenced
+};
+
+// What the lines of text hold (line_slack readable bytes follow it), in
+// the order the listing takes them; the names that had to be gathered are
+// kept in `kept`.
+LinesFound find_lines(std::string_view text, std::deque<std::string>& kept) {
+    LinesFound found;
+    std::vector<std::string_view> callees;
+    BraceTracking tracking;
+    CallScanFlags scan;
+    const char* s = text.data();
+    // the listing's pieces and lines, and the order it takes them in
+    const bool may_hold_nul = std::memchr(s, '\0', text.size()) != nullptr;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t size = next_piece_of(text, offset, max_line, true);
+        const std::string_view line = listed_line(s + offset, size, may_hold_nul);
+        std::string_view header;
+        if (tracking.depth == 0 && !tracking.in_comment && !tracking.in_string &&
+            find_header(line, header)) {
+            found.headers.push_back(LinesFound::Header{offset, header});
+        } else {
+            const size_t before = callees.size();
+            find_called_names(scan, line, true, callees, kept);
+            for (size_t k = before; k < callees.size(); ++k)
+                found.calls.push_back(LinesFound::Call{offset, static_cast<uint32_t>(k)});
+        }
+        track_braces(tracking, line, true);
+        offset += size;
+    }
+    found.names = FileNames::of(callees);
+    for (LinesFound::Call& call : found.calls) call.name = found.names.of_call[call.name];
+    found.names.of_call.clear();
+    return found;
+}
+
+}  // namespace
+
+std::unique_ptr<FileAnalysis> LineReaderOfC::analyse_apart(std::string_view text) const {
+    auto made = std::make_unique<FoundApart>();
+    made->found = find_lines(text, made->kept);
+    return made;
+}
+
+// The run numbers the file's names here, off the listing's thread.
+void LineReaderOfC::sequence_apart(RunContext& ctx, FileAnalysis& analysis) const {
+    auto& made = dynamic_cast<FoundApart&>(analysis);
+    made.numbers = made.found.names.numbers_in(ctx);
+}
+
+void LineReaderOfC::read_analysed(RunContext& ctx, std::string_view,
+                                  std::unique_ptr<FileAnalysis> analysis) {
+    auto* made = dynamic_cast<FoundApart*>(analysis.get());
+    if (made == nullptr) return;
+    // not sequenced apart (no thread for it): the numbers are made here
+    if (made->numbers.size() != made->found.names.names.size()) sequence_apart(ctx, *made);
+    analysis_ = std::move(analysis);
+    found_ = &made->found;
+    numbers_ = made->numbers.data();
+    next_header_ = 0;
+    next_call_ = 0;
+    next_offset_ = std::min(found_->headers.empty() ? SIZE_MAX : found_->headers[0].offset,
+                            found_->calls.empty() ? SIZE_MAX : found_->calls[0].offset);
+}
+
+void LineReaderOfC::begin_file(RunContext& ctx) {
+    analysis_.reset();
+    found_ = nullptr;
+    reset_call_scanner(ctx);
+}
 
 // Every line passes here: all it calls is taken inline (the scan, the
 // detection, the naming of a callee), which spares a call and its saving
 // of registers at each step.
-[[gnu::flatten]] void LineReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t) {
+[[gnu::flatten]] void LineReaderOfC::read_line(RunContext& ctx, std::string_view line,
+                                               size_t offset) {
+    if (found_ != nullptr) {
+        // most lines have nothing found in them: one comparison
+        if (offset == next_offset_) enter_found(ctx, line);
+        return;
+    }
     // Only outside every brace block can a line begin a definition; the
     // header line itself is not scanned for calls.
     if (ctx.listing.brace_depth == 0 && detect_definition(ctx, line)) {
@@ -20,6 +124,27 @@ void LineReaderOfC::begin_file(RunContext& ctx) { reset_call_scanner(ctx); }
     } else {
         scan_line_for_calls(ctx, line, true);
     }
+}
+
+// What was found in the line at next_offset_, entered as the line itself
+// would enter it: a header, or the calls in it.
+[[gnu::noinline]] void LineReaderOfC::enter_found(RunContext& ctx, std::string_view line) {
+    const auto& headers = found_->headers;
+    const auto& calls = found_->calls;
+    if (next_header_ < headers.size() && headers[next_header_].offset == next_offset_) {
+        ctx.toc.definition_text.assign(headers[next_header_++].text);
+        mark_header_line(ctx, line);
+        add_toc_entry(ctx);
+    }
+    for (; next_call_ < calls.size() && calls[next_call_].offset == next_offset_; ++next_call_) {
+        if (!ctx.run.current_function) continue;
+        if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) continue;
+        ctx.scan.record_numbered(ctx.run.file_index, ctx.run.current_function_id,
+                                 numbers_[calls[next_call_].name], ctx.listing.file_line,
+                                 ctx.toc.current_definition);
+    }
+    next_offset_ = std::min(next_header_ < headers.size() ? headers[next_header_].offset : SIZE_MAX,
+                            next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
 }
 
 }  // namespace zeb

@@ -2,6 +2,10 @@
 // a line of its own at brace depth 0, a call the word before a '('.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
 #include "analysis/reader.h"
 
 namespace zeb {
@@ -10,8 +14,29 @@ class LineReaderOfC : public CReader {
 public:
     bool reads_whole_file() const override { return false; }
     void read_file(RunContext&, std::string_view) override {}
+    bool analyses_apart() const override { return true; }
+    std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
+    void sequence_apart(RunContext& ctx, FileAnalysis& analysis) const override;
+    void read_analysed(RunContext& ctx, std::string_view text,
+                       std::unique_ptr<FileAnalysis> analysis) override;
+    // With the lines looked at already, the reader needs no tracking.
+    bool reads_listing_tracking() const override { return found_ == nullptr; }
     void begin_file(RunContext& ctx) override;
     void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
+
+private:
+    void enter_found(RunContext& ctx, std::string_view line);
+
+    // What was found in the file's lines apart from the run, when they
+    // were: the same walk over the same lines, with the braces, comments
+    // and strings tracked as the listing tracks them. The lines then only
+    // enter what was found in them.
+    std::unique_ptr<FileAnalysis> analysis_;
+    const struct LinesFound* found_ = nullptr;
+    const int* numbers_ = nullptr;  // of found_->names in the run
+    size_t next_header_ = 0;
+    size_t next_call_ = 0;
+    size_t next_offset_ = 0;  // the piece the next of either is on
 };
 
 }  // namespace zeb

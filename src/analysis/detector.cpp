@@ -31,13 +31,12 @@ int char_in_set(char c, const char* set) {
     return 0;
 }
 
-int detect_definition(RunContext& ctx, std::string_view line) {
-    if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+bool find_header(std::string_view line, std::string_view& text) {
     const size_t n = line.size();
     const char* s = line.data();
     // Without a '(' the line is no header; most lines go no further.
     const size_t open = find_any<'('>(s, 0, n);
-    if (open == n) return 0;
+    if (open == n) return false;
 
     // The header's text is one run of the line: from after the last tab or
     // newline before the '(' to the ')', or to the end of the line when the
@@ -47,12 +46,12 @@ int detect_definition(RunContext& ctx, std::string_view line) {
         char c = s[i];
         if (name_part(c)) continue;
         if (c == '\t' || c == '\n') start = i + 1;
-        else return 0;
+        else return false;
     }
     size_t i = open + 1;
     for (; i < n && s[i] != ')'; ++i) {
         char c = s[i];
-        if (!name_part(c) && c != '\t' && c != '\n' && c != ',') return 0;
+        if (!name_part(c) && c != '\t' && c != '\n' && c != ',') return false;
     }
     const size_t end = i < n ? i + 1 : n;
     // After the ')': blanks, and nothing else unless a comment follows.
@@ -62,9 +61,17 @@ int detect_definition(RunContext& ctx, std::string_view line) {
         if (char_in_set(c, " \t\n\r")) continue;
         if (c == '/' && !slash) slash = true;
         else if (c == '*' && slash) break;
-        else return 0;
+        else return false;
     }
-    ctx.toc.definition_text.assign(s + start, end - start);
+    text = std::string_view(s + start, end - start);
+    return true;
+}
+
+int detect_definition(RunContext& ctx, std::string_view line) {
+    if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+    std::string_view text;
+    if (!find_header(line, text)) return 0;
+    ctx.toc.definition_text.assign(text);
     mark_header_line(ctx, line);
     return 1;
 }

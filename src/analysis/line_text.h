@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "platform/find_any.h"
@@ -40,6 +41,17 @@ inline size_t trimmed_size(const char* s, size_t end) {
         if (s[i - 1] == '\n') end = i - 1;
     while (end > 0 && is_white(static_cast<unsigned char>(s[end - 1]))) --end;
     return end;
+}
+
+// The line the listing prints of a piece of `size` bytes: a zero byte ends
+// it (a line is a terminated string), then the line end and trailing white
+// space go. may_hold_nul false: the piece is known to hold no zero byte.
+inline std::string_view listed_line(const char* text, size_t size, bool may_hold_nul) {
+    if (may_hold_nul) {
+        if (const void* nul = std::memchr(text, '\0', size))
+            size = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    }
+    return std::string_view(text, trimmed_size(text, size));
 }
 
 // Where the lines so far leave the braces, comments and strings.

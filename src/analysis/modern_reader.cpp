@@ -26,45 +26,19 @@ struct AnalysisApart : FileAnalysis {
 
 }  // namespace
 
-// The file's distinct callee names with their hashes, found apart too: the
-// run then numbers each name once a file instead of once a use.
-FileNames FileNames::of(const std::vector<FoundCall>& calls) {
-    FileNames n;
-    n.of_call.resize(calls.size());
-    std::vector<uint32_t> slots(std::bit_ceil(2 * calls.size() + 2), UINT32_MAX);
-    const size_t mask = slots.size() - 1;
-    for (size_t c = 0; c < calls.size(); ++c) {
-        const std::string_view name = calls[c].callee;
-        const uint64_t hash = NameNumbers::hash_of(name);
-        size_t i = hash & mask;
-        for (; slots[i] != UINT32_MAX; i = (i + 1) & mask) {
-            const uint32_t k = slots[i];
-            if (n.hashes[k] == hash && n.names[k] == name) break;
-        }
-        if (slots[i] == UINT32_MAX) {
-            slots[i] = static_cast<uint32_t>(n.names.size());
-            n.names.push_back(name);
-            n.hashes.push_back(hash);
-        }
-        n.of_call[c] = slots[i];
-    }
-    return n;
-}
-
 std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view text) const {
     auto made = std::make_unique<AnalysisApart>(analyse_(text));
-    made->names = FileNames::of(made->analysis.calls);
+    std::vector<std::string_view> callees;
+    callees.reserve(made->analysis.calls.size());
+    for (const FoundCall& call : made->analysis.calls) callees.push_back(call.callee);
+    made->names = FileNames::of(callees);
     return made;
 }
 
 // The run numbers the file's names here, off the listing's thread.
 void ModernReaderOfC::sequence_apart(RunContext& ctx, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<AnalysisApart&>(analysis);
-    std::vector<int> numbers(made.names.names.size());
-    for (size_t k = 0; k < numbers.size(); ++k)
-        numbers[k] = ctx.scan.name_numbers.number_of(made.names.names[k], made.names.hashes[k],
-                                                      ctx.scan.names);
-    made.numbers = std::move(numbers);
+    made.numbers = made.names.numbers_in(ctx);
 }
 
 void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,

@@ -8,19 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/file_names.h"
 #include "analysis/modern_analysis.h"
 #include "analysis/reader.h"
 
 namespace zeb {
-
-// A file's distinct callee names: names[of_call[c]] is the name calls[c]
-// uses, hashes[k] its NameNumbers::hash_of.
-struct FileNames {
-    std::vector<std::string_view> names;
-    std::vector<uint64_t> hashes;
-    std::vector<uint32_t> of_call;
-    static FileNames of(const std::vector<FoundCall>& calls);
-};
 
 class ModernReaderOfC : public CReader {
 public:

@@ -19,10 +19,12 @@ struct FileAnalysis {
 };
 
 // A file read ahead of its listing: its bytes, line_slack zero bytes after
-// them, and what the reader made of them apart from the run (or none).
+// them, what the reader made of them apart from the run (or none), and
+// which version of which file they came from.
 struct FileReadAhead {
     TextBuffer text;
     std::unique_ptr<FileAnalysis> analysis;
+    FileIdentity identity;  // the file as it was read
 };
 
 class CReader {

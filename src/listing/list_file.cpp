@@ -216,12 +216,7 @@ namespace {
 void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul, size_t offset) {
     RunState& run = ctx.run;
     ListingState& ls = ctx.listing;
-    // A line is a terminated string: a zero byte ends it.
-    if (may_hold_nul) {
-        if (const void* nul = std::memchr(text, '\0', size))
-            size = static_cast<size_t>(static_cast<const char*>(nul) - text);
-    }
-    const std::string_view line(text, trimmed_size(text, size));
+    const std::string_view line = listed_line(text, size, may_hold_nul);
     if (ls.after_function) separate_function(ctx);
     if (run.line_count + 1 > run.page_limit) begin_page(ctx);
     ctx.reader->read_line(ctx, line, offset);
@@ -258,8 +253,6 @@ void list_file(RunContext& ctx) {
     ls.list_in_string = 0;
     ls.brace_depth = 0;
     ls.after_function = 0;
-    // the -x blank line after a function, or a reader that reads the state
-    ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
     ctx.reader->begin_file(ctx);
 
     // (a file listed on its own, as the tests do, has no entry to fill)
@@ -280,24 +273,28 @@ void list_file(RunContext& ctx) {
         offset += size;
     };
     ls.file_line = 0;
-    if (run.ahead != nullptr || ctx.reader->reads_whole_file()) {
-        std::string_view text;
-        if (run.ahead != nullptr) {
-            text = std::string_view(run.ahead->text.data(), run.ahead->text.size());
-            ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
-        } else {
-            text = read_whole_text(*run.in, ls.whole_text);
-            ctx.reader->read_file(ctx, text);
-        }
+    const bool whole = run.ahead != nullptr || ctx.reader->reads_whole_file();
+    std::string_view text;
+    if (run.ahead != nullptr) {
+        text = std::string_view(run.ahead->text.data(), run.ahead->text.size());
+        ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
+    } else if (whole) {
+        text = read_whole_text(*run.in, ls.whole_text);
+        ctx.reader->read_file(ctx, text);
+    }
+    // the -x blank line after a function, or a reader that reads the state
+    // (asked once it has the file)
+    ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
+    if (whole) {
         // one look for a zero byte in the whole text, not one a line
         const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
         while (offset < text.size())
             list_piece(text.data() + offset, next_piece_of(text, offset, max_line, true), may_hold_nul);
     } else {
-        const char* text;
+        const char* piece;
         size_t size;
-        while (run.in->next_piece(max_line, text, size))
-            list_piece(text, size, run.in->piece_may_hold_nul());
+        while (run.in->next_piece(max_line, piece, size))
+            list_piece(piece, size, run.in->piece_may_hold_nul());
     }
     file.bytes = offset;
     file.lines = ls.file_line;

@@ -322,7 +322,30 @@ bool read_to_end(int fd, const struct stat* st, TextBuffer& text, size_t room_af
 
 }  // namespace
 
-bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after) {
+namespace {
+
+FileIdentity identity_from(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.modified_s = st.st_mtim.tv_sec;
+    id.modified_ns = st.st_mtim.tv_nsec;
+    id.changed_s = st.st_ctim.tv_sec;
+    id.changed_ns = st.st_ctim.tv_nsec;
+    return id;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> identity_of(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identity_from(st);
+}
+
+bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after,
+                       FileIdentity* identity) {
     struct stat st;
     // looked at before it is opened, so that a FIFO is never opened at all
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -337,6 +360,7 @@ bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_af
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                     read_to_end(fd, &st, text, room_after);
     if (!ok) text.shrink_to(start);
+    else if (identity != nullptr) *identity = identity_from(st);
     return ok;
 }
 

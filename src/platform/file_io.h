@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,11 +162,24 @@ private:
     size_t capacity_ = 0;
 };
 
+// What tells one version of a regular file from another: the file, its
+// size and the times of its last changes.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file that stands under the name; none when it is no
+// regular file (or none at all).
+std::optional<FileIdentity> identity_of(const std::string& name);
+
 // Reads the whole of a regular file into text (after what it holds), keeping
-// room_after bytes of capacity after it. False, with text left as it was,
-// when the name is no regular file, cannot be opened or a read fails: a pipe
-// or a device is never opened, so this never waits for a writer.
-bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after);
+// room_after bytes of capacity after it, and notes in *identity (when given)
+// the file read. False, with text left as it was, when the name is no
+// regular file, cannot be opened or a read fails: a pipe or a device is
+// never opened, so this never waits for a writer.
+bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after,
+                       FileIdentity* identity = nullptr);
 
 // Reads a descriptor in pieces the way a line-oriented C stream does: a piece
 // ends after a newline or after max characters. A newline that directly

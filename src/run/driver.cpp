@@ -86,6 +86,9 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     names.reserve(count);
     for (const FileEntry& entry : ctx.files.entries)
         names.push_back(entry.is_stdin ? std::string() : entry.name);
+    // the first file is wanted at once: the listing reads it itself, the
+    // usual way unless the whole of it may be read in one go
+    if (!ctx.rules.first_file_ahead) names[0].clear();
     const CReader& reader = *ctx.reader;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
@@ -109,6 +112,11 @@ void list_all_files(RunContext& ctx) {
             reader = stdin_reader.get();
         } else {
             run.page_title = entry.name;
+            // Where the rules ask for it, the text of a file read ahead
+            // stands only while the same file stands under its name; else
+            // the file is read now, as it is at its turn.
+            if (read && ctx.rules.files_at_their_turn && identity_of(entry.name) != read->identity)
+                read.reset();
             // a file read ahead is open no more: its text is in hand
             if (!read) {
                 file = std::make_unique<InputFile>(entry.name);

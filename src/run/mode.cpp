@@ -40,6 +40,8 @@ RunRules project_rules(RunContext& ctx) {
     r.spool_in_background = true;
     r.function_tree_in_background = true;
     r.linking_threads = helper_threads();
+    r.files_at_their_turn = false;
+    r.first_file_ahead = true;
     return r;
 }
 

@@ -116,7 +116,7 @@ std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) cons
     if (name.empty()) return nullptr;
     try {
         auto file = std::make_unique<FileReadAhead>();
-        if (!read_regular_file(name, file->text, line_slack)) return nullptr;
+        if (!read_regular_file(name, file->text, line_slack, &file->identity)) return nullptr;
         std::memset(file->text.room(line_slack), 0, line_slack);
         file->analysis = analyse_(std::string_view(file->text.data(), file->text.size()));
         return file;

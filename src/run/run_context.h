@@ -390,6 +390,13 @@ struct RunRules {
     // Threads the linking may add to its own for the parts of its work that
     // divide (none: all on the run's thread).
     unsigned linking_threads = 0;
+    // Whether a file read ahead of its turn is opened again at its turn, and
+    // its text used only when it is still the same file: the file the run
+    // lists is the one that stood under its name at its turn.
+    bool files_at_their_turn = true;
+    // Whether the first file may be read ahead too (by the listing itself,
+    // in one read); else it is read the usual way.
+    bool first_file_ahead = false;
 };
 
 struct RunContext {

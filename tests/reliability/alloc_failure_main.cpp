@@ -28,6 +28,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <new>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -476,6 +477,19 @@ int check(const Scenario& sc, bool sticky_mode) {
 }  // namespace
 
 int main() {
+    // On one processor the run reads no file ahead on other threads: the
+    // allocations are the run's own, made in the same order every time, so
+    // that the Nth is the same one in every run. (A file read ahead whose
+    // allocation fails is read again by the listing, which meets the
+    // failure itself if memory is really gone; the read-ahead's tests cover
+    // that.)
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) {
+        std::perror("sched_setaffinity");
+        return 2;
+    }
     if (const char* t = std::getenv("ZEB_ALLOC_TRACE")) {
         char* colon = nullptr;
         trace_scenario = std::strtol(t, &colon, 10);

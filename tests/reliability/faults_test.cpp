@@ -378,6 +378,44 @@ INSTANTIATE_TEST_SUITE_P(Reliability, FaultVanishingInput, ::testing::Values(fal
                                                : std::string("Removed");
                          });
 
+// A file rewritten between the reading of the arguments and its turn is
+// listed as it stands at its turn, whatever was read of it before.
+TEST(FaultRewrittenInput, IsListedAsItStandsAtItsTurn) {
+    zebtest::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("first.c").c_str(), 0644), 0);
+    dir.write("second.c", "int old(x)\n{\n\tstale(x);\n}\n");
+    dir.write("third.c", "int three(y)\n{\n}\n");
+    ChildOptions o;
+    o.args = {"first.c", "second.c", "third.c"};
+    o.cwd = dir.path();
+    Child child(o);
+    child.drain_stdout();
+    int fifo = -1;
+    eventually([&] {
+        fifo = ::open(dir.file("first.c").c_str(), O_WRONLY | O_NONBLOCK);
+        return fifo >= 0;
+    });
+    ASSERT_GE(fifo, 0) << "the program never opened first.c";
+    // time for the files after the FIFO to be read ahead, where they are
+    ::usleep(50 * 1000);
+    dir.write("second.c", "int renewed(x)\n{\n\tfresh(x);\n\tmore(x);\n}\n");
+    ::fcntl(fifo, F_SETFL, 0);
+    const std::string first = "int one(x)\n{\n\ttwo(x);\n}\n";
+    ASSERT_EQ(::write(fifo, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ::close(fifo);
+    ChildResult r = child.wait();
+
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.err.find("\nReading File #  2 of   3: \" second.c \""
+                         "\n\t\t\t\t\tTable Entries:    4  Cross Refs:    3"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("\nint renewed(x)\n{\n   fresh(x);\n   more(x);\n}\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("stale"), std::string::npos) << "the text read before its turn was listed";
+}
+
 // ---------------------------------------------------------------------------
 // Symlinks planted under spool-like names never lead the run to a file of
 // the user's.
