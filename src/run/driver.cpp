@@ -115,8 +115,10 @@ void list_all_files(RunContext& ctx) {
             // Where the rules ask for it, the text of a file read ahead
             // stands only while the same file stands under its name; else
             // the file is read now, as it is at its turn.
-            if (read && ctx.rules.files_at_their_turn && identity_of(entry.name) != read->identity)
+            if (read && ctx.rules.files_at_their_turn && identity_of(entry.name) != read->identity) {
                 read.reset();
+                ahead->read_by_listing(static_cast<size_t>(i));
+            }
             // a file read ahead is open no more: its text is in hand
             if (!read) {
                 file = std::make_unique<InputFile>(entry.name);

@@ -269,6 +269,15 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
     return std::move(slot.file);
 }
 
+void ReadAhead::read_by_listing(size_t i) {
+    if (disabled_ || !sequencing_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    // a step that runs now ends by setting the hold of its own file
+    ready_.wait(lock, [this] { return !stepping_; });
+    hold_ = true;
+    held_at_ = i;
+}
+
 unsigned read_ahead_threads(size_t files) { return files < 2 ? 0 : helper_threads(); }
 
 }  // namespace zeb

@@ -47,6 +47,10 @@ public:
     // in order from 0, none left out; taking i tells that the files before
     // it are done.
     std::unique_ptr<FileReadAhead> take(size_t i);
+    // The listing reads file i itself after all, with the run's tables,
+    // though it took a text for it: no sequence step runs until it has
+    // passed that file.
+    void read_by_listing(size_t i);
 
 private:
     struct Slot {

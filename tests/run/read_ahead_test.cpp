@@ -173,6 +173,35 @@ TEST(ReadAhead, TheSequenceStepGoesInFileOrderAndWaitsForTheListingToPassAFileNo
     EXPECT_GT(log.at("seq 21"), log.at("listed 20"));
 }
 
+TEST(ReadAhead, NoSequenceStepRunsWhileTheListingReadsAFileItTookAgain) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 30);
+    Log log;
+    auto sequence = [&](zeb::FileAnalysis& a) {
+        log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
+    };
+    zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 8);
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
+        if (i == 10 || i == 20) {
+            // its text is dropped: the listing reads the file itself, a while
+            ahead.read_by_listing(i);
+            log.add("reads " + std::to_string(i));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            log.add("listed " + std::to_string(i));
+        }
+    }
+    for (const char* at : {"10", "20"}) {
+        SCOPED_TRACE(at);
+        const size_t from = log.at(std::string("reads ") + at);
+        const size_t to = log.at(std::string("listed ") + at);
+        ASSERT_LT(to, log.events.size());
+        for (size_t e = from; e < to; ++e)
+            EXPECT_NE(log.events[e].rfind("seq ", 0), 0u) << log.events[e] << " ran meanwhile";
+    }
+    EXPECT_LT(log.at("seq 29"), log.events.size()) << "the steps go on after it";
+}
+
 // Threads that start only once the gate is open, or after two seconds: a
 // listing that waits for them then waits that long, and does not hang.
 struct Gate {
