@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -25,6 +27,11 @@ struct FileReadAhead {
     TextBuffer text;
     std::unique_ptr<FileAnalysis> analysis;
     FileIdentity identity;  // the file as it was read
+    // The sizes of the pieces the listing reads the text in, when they were
+    // found ahead too (pieces_found), and whether the text holds a zero byte.
+    std::vector<uint16_t> pieces;
+    bool pieces_found = false;
+    bool may_hold_nul = true;
 };
 
 class CReader {

@@ -285,7 +285,11 @@ void list_file(RunContext& ctx) {
     // the -x blank line after a function, or a reader that reads the state
     // (asked once it has the file)
     ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
-    if (whole) {
+    if (run.ahead != nullptr && run.ahead->pieces_found) {
+        // the pieces were found where the file was read ahead
+        for (const uint16_t size : run.ahead->pieces)
+            list_piece(text.data() + offset, size, run.ahead->may_hold_nul);
+    } else if (whole) {
         // one look for a zero byte in the whole text, not one a line
         const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
         while (offset < text.size())

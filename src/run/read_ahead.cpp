@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "analysis/line_text.h"
 #include "platform/file_io.h"
 #include "platform/find_any.h"
 #include "platform/quiet_thread.h"
@@ -118,7 +119,12 @@ std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) cons
         auto file = std::make_unique<FileReadAhead>();
         if (!read_regular_file(name, file->text, line_slack, &file->identity)) return nullptr;
         std::memset(file->text.room(line_slack), 0, line_slack);
-        file->analysis = analyse_(std::string_view(file->text.data(), file->text.size()));
+        const std::string_view text(file->text.data(), file->text.size());
+        // the listing's own walk over the text, done here too
+        find_pieces(text, file->pieces);
+        file->pieces_found = true;
+        file->may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+        file->analysis = analyse_(text);
         return file;
     } catch (...) {
         // out of memory here: the listing reads the file itself and reports
