@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/default_reader.h"
+#include "analysis/line_text.h"
 #include "listing/list_file.h"
 #include "listing/listing_fixture.h"
 #include "run/run_context.h"
@@ -62,8 +63,9 @@ Listed list_by_lines(const std::string& text, const Switches& s) {
     return run.result();
 }
 
-// The file read ahead: its text in hand, found apart, sequenced or not.
-Listed list_found_apart(const std::string& text, const Switches& s, bool sequenced) {
+// The file read ahead: its text in hand, found apart, sequenced or not, its
+// pieces found ahead or not.
+Listed list_found_apart(const std::string& text, const Switches& s, bool sequenced, bool pieces) {
     ListingRun run(s);
     zeb::FileReadAhead read;
     std::memcpy(read.text.room(text.size() + zeb::line_slack), text.data(), text.size());
@@ -72,6 +74,11 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
     read.analysis = run.ctx.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
     EXPECT_NE(read.analysis, nullptr);
     if (sequenced) run.ctx.reader->sequence_apart(run.ctx, *read.analysis);
+    if (pieces) {
+        zeb::find_pieces(std::string_view(read.text.data(), text.size()), read.pieces);
+        read.pieces_found = true;
+        read.may_hold_nul = text.find('\0') != std::string::npos;
+    }
     run.ctx.run.ahead = &read;
     zeb::list_file(run.ctx);
     return run.result();
@@ -83,8 +90,9 @@ void expect_same_listing(const std::string& text) {
         SCOPED_TRACE("-n " + std::to_string(s.number_lines) + " -x " +
                      std::to_string(s.extra_lines) + " strike " + std::to_string(s.strike_mode));
         const Listed want = list_by_lines(text, s);
-        for (bool sequenced : {false, true}) {
-            const Listed got = list_found_apart(text, s, sequenced);
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(way);
+            const Listed got = list_found_apart(text, s, way > 0, way > 1);
             EXPECT_EQ(got.document, want.document);
             EXPECT_EQ(got.toc, want.toc);
             EXPECT_EQ(got.calls, want.calls);
