@@ -24,6 +24,7 @@ struct LinesFound {
     };
     struct Call {
         size_t offset;  // of the line's piece
+        int line;       // the physical line that holds it
         uint32_t name;  // in names
     };
     std::vector<Header> headers;
@@ -50,8 +51,12 @@ LinesFound find_lines(std::string_view text, std::deque<std::string>& kept) {
     const char* s = text.data();
     // the listing's pieces and lines, and the order it takes them in
     const bool may_hold_nul = std::memchr(s, '\0', text.size()) != nullptr;
+    int line_number = 0;
+    bool line_ended = true;  // a piece that does not end one goes on with the line
     for (size_t offset = 0; offset < text.size();) {
         const size_t size = next_piece_of(text, offset, max_line, true);
+        if (line_ended) ++line_number;
+        line_ended = s[offset + size - 1] == '\n';
         const std::string_view line = listed_line(s + offset, size, may_hold_nul);
         std::string_view header;
         if (tracking.depth == 0 && !tracking.in_comment && !tracking.in_string &&
@@ -61,7 +66,7 @@ LinesFound find_lines(std::string_view text, std::deque<std::string>& kept) {
             const size_t before = callees.size();
             find_called_names(scan, line, true, callees, kept);
             for (size_t k = before; k < callees.size(); ++k)
-                found.calls.push_back(LinesFound::Call{offset, static_cast<uint32_t>(k)});
+                found.calls.push_back(LinesFound::Call{offset, line_number, static_cast<uint32_t>(k)});
         }
         track_braces(tracking, line, true);
         offset += size;
@@ -97,8 +102,15 @@ void LineReaderOfC::read_analysed(RunContext& ctx, std::string_view,
     numbers_ = made->numbers.data();
     next_header_ = 0;
     next_call_ = 0;
-    next_offset_ = std::min(found_->headers.empty() ? SIZE_MAX : found_->headers[0].offset,
-                            found_->calls.empty() ? SIZE_MAX : found_->calls[0].offset);
+    find_next();
+}
+
+void LineReaderOfC::find_next() {
+    const auto& headers = found_->headers;
+    const auto& calls = found_->calls;
+    next_header_at_ = next_header_ < headers.size() ? headers[next_header_].offset : SIZE_MAX;
+    next_offset_ =
+        std::min(next_header_at_, next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
 }
 
 void LineReaderOfC::begin_file(RunContext& ctx) {
@@ -130,21 +142,32 @@ void LineReaderOfC::begin_file(RunContext& ctx) {
 // would enter it: a header, or the calls in it.
 [[gnu::noinline]] void LineReaderOfC::enter_found(RunContext& ctx, std::string_view line) {
     const auto& headers = found_->headers;
-    const auto& calls = found_->calls;
     if (next_header_ < headers.size() && headers[next_header_].offset == next_offset_) {
         ctx.toc.definition_text.assign(headers[next_header_++].text);
         mark_header_line(ctx, line);
         add_toc_entry(ctx);
     }
-    for (; next_call_ < calls.size() && calls[next_call_].offset == next_offset_; ++next_call_) {
+    enter_calls_before(ctx, next_offset_ + 1);
+    find_next();
+}
+
+// The calls on the pieces before `end`, each on its own line, charged to
+// the function whose body is being listed.
+void LineReaderOfC::enter_calls_before(RunContext& ctx, size_t end) {
+    const auto& calls = found_->calls;
+    for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_) {
         if (!ctx.run.current_function) continue;
         if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) continue;
+        const LinesFound::Call& call = calls[next_call_];
         ctx.scan.record_numbered(ctx.run.file_index, ctx.run.current_function_id,
-                                 numbers_[calls[next_call_].name], ctx.listing.file_line,
-                                 ctx.toc.current_definition);
+                                 numbers_[call.name], call.line, ctx.toc.current_definition);
     }
-    next_offset_ = std::min(next_header_ < headers.size() ? headers[next_header_].offset : SIZE_MAX,
-                            next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
+}
+
+void LineReaderOfC::read_lines_before(RunContext& ctx, size_t end) {
+    if (found_ == nullptr) return;
+    enter_calls_before(ctx, end);
+    find_next();
 }
 
 }  // namespace zeb

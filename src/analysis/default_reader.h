@@ -21,11 +21,16 @@ public:
                        std::unique_ptr<FileAnalysis> analysis) override;
     // With the lines looked at already, the reader needs no tracking.
     bool reads_listing_tracking() const override { return found_ == nullptr; }
+    // (a line with calls only need not be seen: each call knows its line)
+    size_t next_line_wanted() const override { return found_ != nullptr ? next_header_at_ : 0; }
+    void read_lines_before(RunContext& ctx, size_t end) override;
     void begin_file(RunContext& ctx) override;
     void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
 
 private:
     void enter_found(RunContext& ctx, std::string_view line);
+    void enter_calls_before(RunContext& ctx, size_t end);
+    void find_next();
 
     // What was found in the file's lines apart from the run, when they
     // were: the same walk over the same lines, with the braces, comments
@@ -36,7 +41,8 @@ private:
     const int* numbers_ = nullptr;  // of found_->names in the run
     size_t next_header_ = 0;
     size_t next_call_ = 0;
-    size_t next_offset_ = 0;  // the piece the next of either is on
+    size_t next_offset_ = 0;     // the piece the next of either is on
+    size_t next_header_at_ = 0;  // the piece the next header is on
 };
 
 }  // namespace zeb

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "platform/find_any.h"
 
@@ -26,17 +24,6 @@ inline size_t next_piece_of(std::string_view text, size_t pos, size_t max, bool 
     // a newline right after max characters still belongs to the piece
     if (look == max && look < rest && text[pos + max] == '\n') return max + 1;
     return look;
-}
-
-// The sizes of the pieces of the whole text, in order (line_slack readable
-// bytes follow it).
-inline void find_pieces(std::string_view text, std::vector<uint16_t>& pieces) {
-    pieces.clear();
-    for (size_t offset = 0; offset < text.size();) {
-        const size_t size = next_piece_of(text, offset, max_line, true);
-        pieces.push_back(static_cast<uint16_t>(size));
-        offset += size;
-    }
 }
 
 // The length of a line's text without its line end and trailing white space.

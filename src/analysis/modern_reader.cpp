@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "analysis/detector.h"
+#include "analysis/line_text.h"
 #include "analysis/toc.h"
 #include "run/run_context.h"
 
@@ -22,7 +24,32 @@ struct AnalysisApart : FileAnalysis {
     CAnalysis analysis;
     FileNames names;
     std::vector<int> numbers;  // of names, in the run's NameNumbers; once sequenced
+    ModernReaderOfC::CallLines lines;
 };
+
+// The line each call is listed on, as the listing reads the text: the
+// first listed line whose end is past the call's offset.
+ModernReaderOfC::CallLines lines_of(std::string_view text, const std::vector<FoundCall>& calls) {
+    ModernReaderOfC::CallLines l;
+    l.line.assign(calls.size(), 0);
+    l.piece.assign(calls.size(), SIZE_MAX);  // past the last line: never listed
+    const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+    int line = 0;
+    bool line_ended = true;
+    size_t c = 0;
+    for (size_t offset = 0; offset < text.size() && c < calls.size();) {
+        const size_t size = next_piece_of(text, offset, max_line, true);
+        if (line_ended) ++line;
+        line_ended = text[offset + size - 1] == '\n';
+        const size_t end = offset + listed_line(text.data() + offset, size, may_hold_nul).size();
+        for (; c < calls.size() && calls[c].offset < end; ++c) {
+            l.line[c] = line;
+            l.piece[c] = offset;
+        }
+        offset += size;
+    }
+    return l;
+}
 
 }  // namespace
 
@@ -32,6 +59,7 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
     callees.reserve(made->analysis.calls.size());
     for (const FoundCall& call : made->analysis.calls) callees.push_back(call.callee);
     made->names = FileNames::of(callees);
+    made->lines = lines_of(text, made->analysis.calls);
     return made;
 }
 
@@ -50,11 +78,13 @@ void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
     start_on(std::move(made->analysis));
     names_ = std::move(made->names);
     numbers_ = std::move(made->numbers);
+    lines_ = std::move(made->lines);
 }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
     names_ = FileNames{};
+    lines_ = CallLines{};
     entered_.assign(analysis_.definitions.size(), Entered{});
     next_definition_ = 0;
     next_call_ = 0;
@@ -71,19 +101,42 @@ void ModernReaderOfC::enter_definition(RunContext& ctx, FoundDefinition& d, size
     entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
 }
 
-void ModernReaderOfC::record_use(RunContext& ctx, size_t k) {
+size_t ModernReaderOfC::next_line_wanted() const {
+    // with the lines of the calls known, only a definition needs its line
+    if (lines_.line.empty()) return next_offset_;
+    const auto& definitions = analysis_.definitions;
+    return next_definition_ < definitions.size() ? definitions[next_definition_].offset : SIZE_MAX;
+}
+
+void ModernReaderOfC::read_lines_before(RunContext& ctx, size_t end) {
+    if (lines_.line.empty()) return;
+    const auto& calls = analysis_.calls;
+    for (; next_call_ < calls.size() && lines_.piece[next_call_] < end; ++next_call_)
+        record_use(ctx, next_call_, lines_.line[next_call_]);
+    find_next();
+}
+
+void ModernReaderOfC::find_next() {
+    const auto& definitions = analysis_.definitions;
+    const auto& calls = analysis_.calls;
+    next_offset_ = std::min(
+        next_definition_ < definitions.size() ? definitions[next_definition_].offset : SIZE_MAX,
+        next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
+}
+
+void ModernReaderOfC::record_use(RunContext& ctx, size_t k, int line) {
     const FoundCall& call = analysis_.calls[k];
     if (call.definition >= entered_.size()) return;
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;
     if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
     if (names_.of_call.empty()) {
-        ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, ctx.listing.file_line,
+        ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, line,
                         caller.definition);
         return;
     }
     ctx.scan.record_numbered(ctx.run.file_index, caller.function_id, numbers_[names_.of_call[k]],
-                             ctx.listing.file_line, caller.definition);
+                             line, caller.definition);
 }
 
 void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {
@@ -111,10 +164,8 @@ void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t o
     }
     const auto& calls = analysis_.calls;
     for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_)
-        record_use(ctx, next_call_);
-    next_offset_ = std::min(
-        next_definition_ < definitions.size() ? definitions[next_definition_].offset : SIZE_MAX,
-        next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
+        record_use(ctx, next_call_, ctx.listing.file_line);
+    find_next();
 }
 
 }  // namespace zeb

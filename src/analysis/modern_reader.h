@@ -22,6 +22,15 @@ public:
 
     bool reads_whole_file() const override { return true; }
     bool reads_listing_tracking() const override { return false; }
+    size_t next_line_wanted() const override;
+    void read_lines_before(RunContext& ctx, size_t end) override;
+
+    // The line each call of an analysis made apart is listed on, and the
+    // piece of that line (SIZE_MAX: none, the call is past the last line).
+    struct CallLines {
+        std::vector<int> line;
+        std::vector<size_t> piece;
+    };
     void read_file(RunContext& ctx, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
@@ -40,7 +49,8 @@ private:
     };
     void start_on(CAnalysis analysis);
     void enter_definition(RunContext& ctx, FoundDefinition& d, size_t k);
-    void record_use(RunContext& ctx, size_t k);
+    void record_use(RunContext& ctx, size_t k, int line);
+    void find_next();
     void read_what_begins(RunContext& ctx, std::string_view line, size_t end);
 
     Analyse analyse_;
@@ -53,6 +63,7 @@ private:
     // the run
     FileNames names_;
     std::vector<int> numbers_;
+    CallLines lines_;
 };
 
 }  // namespace zeb

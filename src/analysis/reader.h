@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +28,16 @@ struct FileReadAhead {
     TextBuffer text;
     std::unique_ptr<FileAnalysis> analysis;
     FileIdentity identity;  // the file as it was read
-    // The sizes of the pieces the listing reads the text in, when they were
-    // found ahead too (pieces_found), and whether the text holds a zero byte.
+    // What the listing prepared ahead, when it did (pieces_found): the sizes
+    // of the pieces it reads the text in, whether the text holds a zero
+    // byte, and each piece's line as it prints when the line fits the page,
+    // its tabs expanded and a newline after it, one after the other in
+    // `expanded`; expanded_end[k] is where that of piece k ends.
     std::vector<uint16_t> pieces;
     bool pieces_found = false;
     bool may_hold_nul = true;
+    std::string expanded;
+    std::vector<uint32_t> expanded_end;
 };
 
 class CReader {
@@ -60,6 +66,14 @@ public:
         (void)analysis;
         read_file(ctx, text);
     }
+    // Where in the file the next line starts that the reader must see: the
+    // pieces that end before it may be listed without read_line, and then
+    // read_lines_before is told where they end. 0 (every line) unless the
+    // reader knows already what its lines hold.
+    virtual size_t next_line_wanted() const { return 0; }
+    // The lines before `end` were listed without read_line: what they hold
+    // is taken as read_line would have taken it.
+    virtual void read_lines_before(RunContext&, size_t end) { (void)end; }
     // Whether the reader looks at the listing's own tracking of braces,
     // comments and strings (ListingState); the listing skips that tracking
     // when neither the reader nor its own switches need it.

@@ -1,7 +1,9 @@
 #include "listing/list_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "analysis/reader.h"
 #include "analysis/toc.h"
@@ -225,6 +227,46 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
     run.line_count += 1;
 }
 
+// Lines that need nothing of the listing but their printing, listed as one
+// block of what prepare_listing expanded: from piece k on, those that fit
+// the page and the room left on it, and end before the next line the reader
+// must see (the reader then takes what they hold). Returns the piece after
+// them.
+size_t list_plain_lines(RunContext& ctx, const FileReadAhead& ahead, size_t k, size_t& offset,
+                        bool& line_ended) {
+    RunState& run = ctx.run;
+    ListingState& ls = ctx.listing;
+    if (run.line_count >= run.page_limit) return k;
+    const size_t room = static_cast<size_t>(run.page_limit - run.line_count);
+    const size_t wanted = ctx.reader->next_line_wanted();
+    const size_t width = ctx.options.page_width > 0 ? static_cast<size_t>(ctx.options.page_width) : 0;
+    const std::vector<uint16_t>& pieces = ahead.pieces;
+    const std::vector<uint32_t>& ends = ahead.expanded_end;
+    const char* text = ahead.text.data();
+    const size_t from = k == 0 ? 0 : ends[k - 1];
+    size_t at = offset, last_end = from;
+    int lines = 0;
+    bool ended = line_ended;
+    size_t e = k;
+    for (; e < pieces.size() && e - k < room; ++e) {
+        const size_t size = pieces[e];
+        if (at + size > wanted || ends[e] - last_end - 1 > width) break;
+        lines += ended;
+        ended = text[at + size - 1] == '\n';
+        at += size;
+        last_end = ends[e];
+    }
+    if (e == k) return k;
+    run.out->write(ahead.expanded.data() + from, last_end - from);
+    ctx.reader->read_lines_before(ctx, at);
+    run.line_count += static_cast<int>(e - k);
+    ls.file_line += lines;
+    ls.printing_line = ls.file_line;
+    offset = at;
+    line_ended = ended;
+    return e;
+}
+
 // The file's whole text, followed by line_slack zero bytes that the
 // searches over its lines may read.
 std::string_view read_whole_text(LineReader& in, TextBuffer& text) {
@@ -286,9 +328,18 @@ void list_file(RunContext& ctx) {
     // (asked once it has the file)
     ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
     if (run.ahead != nullptr && run.ahead->pieces_found) {
-        // the pieces were found where the file was read ahead
-        for (const uint16_t size : run.ahead->pieces)
-            list_piece(text.data() + offset, size, run.ahead->may_hold_nul);
+        // the pieces were found, and their lines expanded, where the file
+        // was read ahead: the lines that need nothing else go out in blocks
+        const FileReadAhead& ahead = *run.ahead;
+        const bool in_blocks = !o.number_lines && !ls.tracking &&
+                               ahead.expanded_end.size() == ahead.pieces.size();
+        for (size_t k = 0; k < ahead.pieces.size(); ++k) {
+            if (in_blocks) {
+                k = list_plain_lines(ctx, ahead, k, offset, line_ended);
+                if (k == ahead.pieces.size()) break;
+            }
+            list_piece(text.data() + offset, ahead.pieces[k], ahead.may_hold_nul);
+        }
     } else if (whole) {
         // one look for a zero byte in the whole text, not one a line
         const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
@@ -303,6 +354,29 @@ void list_file(RunContext& ctx) {
     file.bytes = offset;
     file.lines = ls.file_line;
     if (o.use_sections) o.section_number += 1;
+}
+
+void prepare_listing(FileReadAhead& file) {
+    const std::string_view text(file.text.data(), file.text.size());
+    file.may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+    file.pieces.clear();
+    file.expanded.clear();
+    file.expanded_end.clear();
+    std::string line;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t size = next_piece_of(text, offset, max_line, true);
+        file.pieces.push_back(static_cast<uint16_t>(size));
+        file.expanded += expand_tabs(listed_line(text.data() + offset, size, file.may_hold_nul), line);
+        file.expanded += '\n';
+        file.expanded_end.push_back(static_cast<uint32_t>(file.expanded.size()));
+        offset += size;
+    }
+    // (a text too large to be told by these ends is listed line by line)
+    if (file.expanded.size() > UINT32_MAX) {
+        file.expanded.clear();
+        file.expanded_end.clear();
+    }
+    file.pieces_found = true;
 }
 
 }  // namespace zeb

@@ -10,8 +10,12 @@
 namespace zeb {
 
 struct RunContext;
+struct FileReadAhead;
 
 void list_file(RunContext& ctx);
+// What the listing of a file read ahead can find in its text before its
+// turn (FileReadAhead): safe to call from any thread.
+void prepare_listing(FileReadAhead& file);
 
 std::string& trim_line(std::string& line);
 // Expands tabs into out (stops every 3 columns); returns out.

@@ -149,6 +149,7 @@ private:
 class TextBuffer {
 public:
     char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
     // Room for n more bytes after the end; what is there is unspecified.

@@ -9,6 +9,7 @@
 #include "output/outputs.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
+#include "platform/quiet_thread.h"
 #include "run/exit.h"
 #include "run/mode.h"
 #include "run/read_ahead.h"
@@ -92,7 +93,8 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const CReader& reader = *ctx.reader;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
-        [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads);
+        [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads,
+        32, size_t{16} << 20, start_quiet_thread, prepare_listing);
 }
 
 void list_all_files(RunContext& ctx) {

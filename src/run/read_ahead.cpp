@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "analysis/line_text.h"
 #include "platform/file_io.h"
 #include "platform/find_any.h"
 #include "platform/quiet_thread.h"
@@ -34,10 +33,11 @@ bool spin(Came came, std::chrono::steady_clock::time_point until) {
 
 ReadAhead::ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence,
                      unsigned threads, size_t files_ahead, size_t bytes_ahead,
-                     StartThread start_thread)
+                     StartThread start_thread, Prepare prepare)
     : names_(std::move(names)),
       analyse_(std::move(analyse)),
       sequence_(std::move(sequence)),
+      prepare_(std::move(prepare)),
       files_ahead_(std::max<size_t>(files_ahead, 1)),
       bytes_ahead_(bytes_ahead),
       slots_(names_.size()) {
@@ -119,12 +119,8 @@ std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) cons
         auto file = std::make_unique<FileReadAhead>();
         if (!read_regular_file(name, file->text, line_slack, &file->identity)) return nullptr;
         std::memset(file->text.room(line_slack), 0, line_slack);
-        const std::string_view text(file->text.data(), file->text.size());
-        // the listing's own walk over the text, done here too
-        find_pieces(text, file->pieces);
-        file->pieces_found = true;
-        file->may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
-        file->analysis = analyse_(text);
+        if (prepare_) prepare_(*file);
+        file->analysis = analyse_(std::string_view(file->text.data(), file->text.size()));
         return file;
     } catch (...) {
         // out of memory here: the listing reads the file itself and reports

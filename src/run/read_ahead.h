@@ -32,11 +32,14 @@ public:
     // What makes a thread (or throws when it cannot): tests give it threads
     // that start late.
     using StartThread = std::function<std::thread(std::function<void()> body)>;
+    // What the listing prepares of a file's text once it is read, before it
+    // is analysed (none: nothing).
+    using Prepare = std::function<void(FileReadAhead& file)>;
     // names[i] is read ahead unless it is empty; nothing is read with no
     // threads. sequence may be empty.
     ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence, unsigned threads,
               size_t files_ahead = 32, size_t bytes_ahead = size_t{16} << 20,
-              StartThread start_thread = start_quiet_thread);
+              StartThread start_thread = start_quiet_thread, Prepare prepare = nullptr);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -74,6 +77,7 @@ private:
     const std::vector<std::string> names_;
     const Analyse analyse_;
     const Sequence sequence_;
+    const Prepare prepare_;
     const size_t files_ahead_;
     const size_t bytes_ahead_;
     std::vector<Slot> slots_;

@@ -1,7 +1,8 @@
 // The line reader of C, given a file's text found apart from the run (as a
 // file read ahead is), must list it exactly as it lists the same file read
 // line by line: the same document, table of contents and call references,
-// with every switch that changes what a line does.
+// with every switch that changes what a line does, and with the lines that
+// need nothing but their printing listed in blocks, as a file read ahead is.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ struct Switches {
     bool number_lines = false;
     int extra_lines = 0;
     int strike_mode = 1;
+    int page_width = 132;
+    int page_limit = 56;
 };
 
 struct Listed {
@@ -35,6 +38,8 @@ struct ListingRun : zebtest::OutputFixture {
         ctx.options.number_lines = s.number_lines;
         ctx.options.extra_lines = s.extra_lines;
         ctx.options.strike_mode = s.strike_mode;
+        ctx.options.page_width = s.page_width;
+        ctx.run.page_limit = s.page_limit;
         ctx.toc.entries.reserve(zeb::max_toc_entries);
         ctx.run.page_title = "a.c";
     }
@@ -74,11 +79,7 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
     read.analysis = run.ctx.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
     EXPECT_NE(read.analysis, nullptr);
     if (sequenced) run.ctx.reader->sequence_apart(run.ctx, *read.analysis);
-    if (pieces) {
-        zeb::find_pieces(std::string_view(read.text.data(), text.size()), read.pieces);
-        read.pieces_found = true;
-        read.may_hold_nul = text.find('\0') != std::string::npos;
-    }
+    if (pieces) zeb::prepare_listing(read);
     run.ctx.run.ahead = &read;
     zeb::list_file(run.ctx);
     return run.result();
@@ -86,9 +87,12 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
 
 void expect_same_listing(const std::string& text) {
     for (const Switches& s : {Switches{}, Switches{true, 0, 1}, Switches{false, 1, 3},
-                              Switches{true, 1, 3}}) {
+                              Switches{true, 1, 3}, Switches{false, 0, 3, 20, 7},
+                              Switches{false, 0, 1, 9, 4}, Switches{true, 0, 1, 30, 5}}) {
         SCOPED_TRACE("-n " + std::to_string(s.number_lines) + " -x " +
-                     std::to_string(s.extra_lines) + " strike " + std::to_string(s.strike_mode));
+                     std::to_string(s.extra_lines) + " strike " + std::to_string(s.strike_mode) +
+                     " width " + std::to_string(s.page_width) + " page " +
+                     std::to_string(s.page_limit));
         const Listed want = list_by_lines(text, s);
         for (int way = 0; way < 3; ++way) {
             SCOPED_TRACE(way);
@@ -114,6 +118,8 @@ TEST(LineReaderApart, ListsWhatItFindsAsTheLinesThemselvesWould) {
         "int w(a)\n{\n\twhile (a) if (b) return sizeof (c);\n\tna\"s\"me(1); o'c'k(2);\n}\n",
         // a line longer than a piece, with calls past the cut, and no last newline
         "int big(x)\n{\n\t" + std::string(300, 'a') + "(1); tail(2);\n\tlast(3);\n}",
+        // a line of three pieces with nothing in them, and a call after it
+        "int long(x)\n{\n\t" + std::string(600, 'b') + "\n\tlast(3);\n}\n",
         // a zero byte ends its line
         std::string("int z(x)\n{\n\tseen(1);\0hidden(2);\n\tafter(3);\n}\n", 46),
         // parameters on the next line, a header after a tab, carriage returns
