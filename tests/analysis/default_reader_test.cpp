@@ -13,6 +13,7 @@
 
 #include "analysis/default_reader.h"
 #include "analysis/line_text.h"
+#include "analysis/modern_reader.h"
 #include "listing/list_file.h"
 #include "listing/listing_fixture.h"
 #include "run/run_context.h"
@@ -33,8 +34,12 @@ struct Listed {
     std::vector<std::string> calls;  // caller, line, definition and callee
 };
 
+// Which reader lists: the line reader, or the modern one.
+bool modern = false;
+
 struct ListingRun : zebtest::OutputFixture {
     explicit ListingRun(const Switches& s) {
+        if (modern) ctx.reader = std::make_unique<zeb::ModernReaderOfC>();
         ctx.options.number_lines = s.number_lines;
         ctx.options.extra_lines = s.extra_lines;
         ctx.options.strike_mode = s.strike_mode;
@@ -150,6 +155,23 @@ TEST(LineReaderApart, ListsRandomTextsAsTheLinesThemselvesWould) {
         expect_same_listing(text);
         if (::testing::Test::HasFailure()) break;
     }
+}
+
+// The modern reader's uses, listed in blocks, are charged to the lines the
+// listing reads them on: a use after a zero byte belongs to the next line.
+TEST(ModernReaderApart, ListsWhatItFindsAsTheLinesThemselvesWould) {
+    modern = true;
+    const std::string cases[] = {
+        "int main(void)\n{\n\tint n = count(p);\n\n\treturn go(n, f(x));\n}\n",
+        std::string("int z(void)\n{\n\tseen(1);\0hidden(2);\n\tafter(3);\n}\n", 45),
+        "static int\nb (int x)\n{\n\t" + std::string(600, 'q') + " = w(x);\n\treturn x ? a() : x;\n}\n",
+        "int a(void) { return b(1) + b(2); }\nint b(int x) {\n\treturn x;\n}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        expect_same_listing(text);
+    }
+    modern = false;
 }
 
 }  // namespace
