@@ -257,9 +257,20 @@ std::unique_ptr<FileReadAhead> ReadAhead::take(size_t i) {
         complete(i, std::move(file));
     }
     while (!slot.ready) {
-        if (may_step()) step(lock, true);
-        else if (!spins_ || !spin_until(lock, [&] { return slot.ready || may_step(); }))
+        if (may_step()) {
+            step(lock, true);
+        } else if (!slot.done && next_ < names_.size() && may_claim()) {
+            // A thread has the file and is not done with it: rather than
+            // wait, the listing reads the next file no thread has claimed.
+            const size_t j = next_++;
+            lock.unlock();
+            std::unique_ptr<FileReadAhead> file = read_one(names_[j]);
+            lock.lock();
+            complete(j, std::move(file));
+            analysed_.notify_all();  // the sequence thread may step it
+        } else if (!spins_ || !spin_until(lock, [&] { return slot.ready || may_step(); })) {
             ready_.wait(lock, [&] { return slot.ready || may_step(); });
+        }
     }
     bytes_held_ -= slot.bytes;
     slot.bytes = 0;

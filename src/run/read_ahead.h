@@ -7,7 +7,8 @@
 // files in order; each one waits in memory only a bounded stretch ahead of
 // it. A file that no thread has claimed when the listing comes to it (the
 // first one always), the listing reads and analyses itself: it does not
-// wait for a thread to start.
+// wait for a thread to start. While it waits for a file that a thread is
+// reading, it reads the next one that no thread has claimed.
 #pragma once
 
 #include <atomic>

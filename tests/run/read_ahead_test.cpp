@@ -202,6 +202,37 @@ TEST(ReadAhead, NoSequenceStepRunsWhileTheListingReadsAFileItTookAgain) {
     EXPECT_LT(log.at("seq 29"), log.events.size()) << "the steps go on after it";
 }
 
+TEST(ReadAhead, WaitingForAFileAThreadHasTheListingReadsTheNextItself) {
+    TempDir t;
+    const std::vector<std::string> names = write_files(t, 12);
+    std::atomic<bool> slow_started{false};
+    std::mutex mutex;
+    std::vector<std::thread::id> analysed_on(names.size());
+    auto analyse = [&](std::string_view text) {
+        const int n = std::stoi(std::string(text.substr(5)));
+        if (n == 1) {
+            slow_started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        analysed_on[static_cast<size_t>(n)] = std::this_thread::get_id();
+        return std::make_unique<Numbered>(n);
+    };
+    zeb::ReadAhead ahead(names, analyse, nullptr, 1, 8);
+    ASSERT_NE(ahead.take(0), nullptr);
+    for (int i = 0; i < 2000 && !slow_started; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(slow_started) << "the thread never took file 1";
+    for (size_t i = 1; i < names.size(); ++i) {
+        std::unique_ptr<zeb::FileReadAhead> f = ahead.take(i);
+        ASSERT_NE(f, nullptr) << i;
+        EXPECT_EQ(dynamic_cast<Numbered&>(*f->analysis).number, static_cast<int>(i));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_NE(analysed_on[1], std::this_thread::get_id()) << "file 1 was the thread's";
+    EXPECT_EQ(analysed_on[2], std::this_thread::get_id()) << "the listing read file 2 meanwhile";
+}
+
 // Threads that start only once the gate is open, or after two seconds: a
 // listing that waits for them then waits that long, and does not hang.
 struct Gate {
