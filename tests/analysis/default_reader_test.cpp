@@ -93,7 +93,8 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
 void expect_same_listing(const std::string& text) {
     for (const Switches& s : {Switches{}, Switches{true, 0, 1}, Switches{false, 1, 3},
                               Switches{true, 1, 3}, Switches{false, 0, 3, 20, 7},
-                              Switches{false, 0, 1, 9, 4}, Switches{true, 0, 1, 30, 5}}) {
+                              Switches{false, 0, 1, 9, 4}, Switches{true, 0, 1, 30, 5},
+                              Switches{true, 0, 1, 10, 56}}) {
         SCOPED_TRACE("-n " + std::to_string(s.number_lines) + " -x " +
                      std::to_string(s.extra_lines) + " strike " + std::to_string(s.strike_mode) +
                      " width " + std::to_string(s.page_width) + " page " +
@@ -123,6 +124,12 @@ TEST(LineReaderApart, ListsWhatItFindsAsTheLinesThemselvesWould) {
         "int w(a)\n{\n\twhile (a) if (b) return sizeof (c);\n\tna\"s\"me(1); o'c'k(2);\n}\n",
         // a line longer than a piece, with calls past the cut, and no last newline
         "int big(x)\n{\n\t" + std::string(300, 'a') + "(1); tail(2);\n\tlast(3);\n}",
+        // numbers of five digits, which take one column more
+        "int many(x)\n{\n" + [] {
+            std::string t;
+            for (int i = 0; i < 10010; ++i) t += i % 100 == 0 ? "\tf(1);\n" : "ab\n";
+            return t;
+        }() + "}\n",
         // a line of three pieces with nothing in them, and a call after it
         "int long(x)\n{\n\t" + std::string(600, 'b') + "\n\tlast(3);\n}\n",
         // a zero byte ends its line
