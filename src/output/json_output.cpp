@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,15 +57,39 @@ private:
         if (buffer_.GetSize() >= block_size) hand_over();
     }
 
+    // A piece of JSON written as it stands, in the place of a value: the
+    // writer puts the comma before it and counts it (a raw value of no
+    // bytes), and the bytes go into its buffer in one copy, where the
+    // writer's own raw value copies them one by one.
+    void raw(const char* json, size_t size, rapidjson::Type type) {
+        json_.RawValue(json, 0, type);
+        std::memcpy(buffer_.Push(size), json, size);
+    }
     // The keys are our own names, plain ASCII that needs no escape: the
     // writer takes each one quoted as it stands, in the place of a key.
     template <size_t N>
     void key(const char (&quoted)[N]) {
-        json_.RawValue(quoted, N - 1, rapidjson::kStringType);
+        raw(quoted, N - 1, rapidjson::kStringType);
     }
     void text(std::string_view t) {
+        if (needs_no_escape(t)) {
+            // as the writer would write it: quoted, every byte as it stands
+            json_.RawValue(t.data(), 0, rapidjson::kStringType);
+            char* to = buffer_.Push(t.size() + 2);
+            to[0] = '"';
+            std::memcpy(to + 1, t.data(), t.size());
+            to[t.size() + 1] = '"';
+            return;
+        }
         std::string_view valid = as_utf8(t, scratch_);
         json_.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+    }
+    // Printable ASCII but for the quote and the backslash: most names and
+    // headers.
+    static bool needs_no_escape(std::string_view t) {
+        for (unsigned char c : t)
+            if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+        return true;
     }
     template <size_t N>
     void number(const char (&name)[N], int value) {
@@ -175,7 +200,7 @@ private:
                 char tuple[4 * 12 + 8];
                 size_t n = integer_tuple(tuple, {r.caller_definition, model_.callee[i],
                                                  r.file_index, r.line});
-                json_.RawValue(tuple, n, rapidjson::kArrayType);
+                raw(tuple, n, rapidjson::kArrayType);
             } else {
                 json_.StartArray();
                 if (r.caller_definition >= 0) json_.Int(r.caller_definition);

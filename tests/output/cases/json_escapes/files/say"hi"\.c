@@ -1,0 +1,7 @@
+int f(int a,	int b)
+{
+	g(a);
+}
+int g(x)
+{
+}
