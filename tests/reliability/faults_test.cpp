@@ -319,6 +319,40 @@ TEST(FaultUnwritableDirectory, CannotOpenTheSpool) {
 // between the reading of the arguments and its turn. The first file is a
 // FIFO, so the test knows when the program has got to it.
 
+// A run whose first file, first.c, is a FIFO, held there: the FIFO opens
+// for writing only once the program has it open for reading, with the
+// arguments, and the look-up of the files after it, behind it. release()
+// writes a small file into it and waits for the end of the run.
+class HeldAtFifo {
+public:
+    HeldAtFifo(const zebtest::TempDir& dir, std::vector<std::string> args)
+        : child_(options(dir, std::move(args))) {
+        child_.drain_stdout();
+        eventually([&] {
+            fifo_ = ::open(dir.file("first.c").c_str(), O_WRONLY | O_NONBLOCK);
+            return fifo_ >= 0;
+        });
+    }
+    bool held() const { return fifo_ >= 0; }
+    ChildResult release() {
+        ::fcntl(fifo_, F_SETFL, 0);
+        const std::string first = "int one(x)\n{\n\ttwo(x);\n}\n";
+        EXPECT_EQ(::write(fifo_, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        ::close(fifo_);
+        return child_.wait();
+    }
+
+private:
+    static ChildOptions options(const zebtest::TempDir& dir, std::vector<std::string> args) {
+        ChildOptions o;
+        o.args = std::move(args);
+        o.cwd = dir.path();
+        return o;
+    }
+    Child child_;
+    int fifo_ = -1;
+};
+
 class FaultVanishingInput : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FaultVanishingInput, IsReportedAndSkipped) {
@@ -328,31 +362,15 @@ TEST_P(FaultVanishingInput, IsReportedAndSkipped) {
     dir.write("second.c", "int gone(x)\n{\n\tone(x);\n}\n");
     dir.write("third.c", "int three(y)\n{\n}\n");
     dir.write("names", "first.c\nsecond.c\nthird.c\n");
-    ChildOptions o;
-    o.args = {"-@names"};
-    o.cwd = dir.path();
-    Child child(o);
-    child.drain_stdout();
-
-    // The FIFO opens for writing only once the program has it open for
-    // reading: the arguments, and the look-up of second.c, are behind it.
-    int fifo = -1;
-    eventually([&] {
-        fifo = ::open(dir.file("first.c").c_str(), O_WRONLY | O_NONBLOCK);
-        return fifo >= 0;
-    });
-    ASSERT_GE(fifo, 0) << "the program never opened first.c";
+    HeldAtFifo run(dir, {"-@names"});
+    ASSERT_TRUE(run.held()) << "the program never opened first.c";
     if (into_directory) {
         ASSERT_EQ(::unlink(dir.file("second.c").c_str()), 0);
         ASSERT_EQ(::mkdir(dir.file("second.c").c_str(), 0755), 0);
     } else {
         ASSERT_EQ(::unlink(dir.file("second.c").c_str()), 0);
     }
-    ::fcntl(fifo, F_SETFL, 0);
-    const std::string first = "int one(x)\n{\n\ttwo(x);\n}\n";
-    ASSERT_EQ(::write(fifo, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    ::close(fifo);
-    ChildResult r = child.wait();
+    ChildResult r = run.release();
 
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 1);  // second.c could not be listed
@@ -385,25 +403,12 @@ TEST(FaultRewrittenInput, IsListedAsItStandsAtItsTurn) {
     ASSERT_EQ(::mkfifo(dir.file("first.c").c_str(), 0644), 0);
     dir.write("second.c", "int old(x)\n{\n\tstale(x);\n}\n");
     dir.write("third.c", "int three(y)\n{\n}\n");
-    ChildOptions o;
-    o.args = {"first.c", "second.c", "third.c"};
-    o.cwd = dir.path();
-    Child child(o);
-    child.drain_stdout();
-    int fifo = -1;
-    eventually([&] {
-        fifo = ::open(dir.file("first.c").c_str(), O_WRONLY | O_NONBLOCK);
-        return fifo >= 0;
-    });
-    ASSERT_GE(fifo, 0) << "the program never opened first.c";
+    HeldAtFifo run(dir, {"first.c", "second.c", "third.c"});
+    ASSERT_TRUE(run.held()) << "the program never opened first.c";
     // time for the files after the FIFO to be read ahead, where they are
     ::usleep(50 * 1000);
     dir.write("second.c", "int renewed(x)\n{\n\tfresh(x);\n\tmore(x);\n}\n");
-    ::fcntl(fifo, F_SETFL, 0);
-    const std::string first = "int one(x)\n{\n\ttwo(x);\n}\n";
-    ASSERT_EQ(::write(fifo, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    ::close(fifo);
-    ChildResult r = child.wait();
+    ChildResult r = run.release();
 
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 0);
