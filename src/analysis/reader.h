@@ -31,13 +31,15 @@ struct FileReadAhead {
     // What the listing prepared ahead, when it did (pieces_found): the sizes
     // of the pieces it reads the text in, whether the text holds a zero
     // byte, and each piece's line as it prints when the line fits the page,
-    // its tabs expanded and a newline after it, one after the other in
-    // `expanded`; expanded_end[k] is where that of piece k ends.
+    // its tabs expanded, after its number (numbered, -n) and before a
+    // newline, one after the other in `expanded`; expanded_end[k] is where
+    // that of piece k ends.
     std::vector<uint16_t> pieces;
     bool pieces_found = false;
     bool may_hold_nul = true;
     std::string expanded;
     std::vector<uint32_t> expanded_end;
+    bool numbered = false;
 };
 
 class CReader {

@@ -227,8 +227,8 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
     run.line_count += 1;
 }
 
-// Lines that need nothing of the listing but their printing (and their
-// numbers with -n), listed as one block of what prepare_listing expanded:
+// Lines that need nothing of the listing but their printing, listed as one
+// block of what prepare_listing expanded (their numbers in front with -n):
 // from piece k on, those that fit
 // the page and the room left on it, and end before the next line the reader
 // must see (the reader then takes what they hold). Returns the piece after
@@ -245,34 +245,21 @@ size_t list_plain_lines(RunContext& ctx, const FileReadAhead& ahead, size_t k, s
     const std::vector<uint32_t>& ends = ahead.expanded_end;
     const char* text = ahead.text.data();
     const size_t from = k == 0 ? 0 : ends[k - 1];
-    const bool numbered = ctx.options.number_lines != 0;
     size_t at = offset, last_end = from;
     int lines = 0;
     bool ended = line_ended;
     size_t e = k;
     for (; e < pieces.size() && e - k < room; ++e) {
         const size_t size = pieces[e];
-        // with -n, each line after its number, "[%4d]  "
-        const int number = ls.line_number + static_cast<int>(e - k);
-        const size_t prefix = !numbered ? 0 : number < 10000 ? 8 : 4 + std::to_string(number).size();
-        if (at + size > wanted || prefix + ends[e] - last_end - 1 > width) break;
+        if (at + size > wanted || ends[e] - last_end - 1 > width) break;
         lines += ended;
         ended = text[at + size - 1] == '\n';
         at += size;
         last_end = ends[e];
     }
     if (e == k) return k;
-    const char* expanded = ahead.expanded.data();
-    if (!numbered) {
-        run.out->write(expanded + from, last_end - from);
-    } else {
-        for (size_t j = k; j < e; ++j) {
-            run.out->write(line_number_text(ls));
-            ++ls.line_number;
-            const size_t begin = j == 0 ? 0 : ends[j - 1];
-            run.out->write(expanded + begin, ends[j] - begin);
-        }
-    }
+    run.out->write(ahead.expanded.data() + from, last_end - from);
+    if (ahead.numbered) ls.line_number += static_cast<int>(e - k);
     ctx.reader->read_lines_before(ctx, at);
     run.line_count += static_cast<int>(e - k);
     ls.file_line += lines;
@@ -346,7 +333,8 @@ void list_file(RunContext& ctx) {
         // the pieces were found, and their lines expanded, where the file
         // was read ahead: the lines that need nothing else go out in blocks
         const FileReadAhead& ahead = *run.ahead;
-        const bool in_blocks = !ls.tracking && ahead.expanded_end.size() == ahead.pieces.size();
+        const bool in_blocks = !ls.tracking && ahead.expanded_end.size() == ahead.pieces.size() &&
+                               ahead.numbered == (o.number_lines != 0);
         for (size_t k = 0; k < ahead.pieces.size(); ++k) {
             if (in_blocks) {
                 k = list_plain_lines(ctx, ahead, k, offset, line_ended);
@@ -370,16 +358,21 @@ void list_file(RunContext& ctx) {
     if (o.use_sections) o.section_number += 1;
 }
 
-void prepare_listing(FileReadAhead& file) {
+void prepare_listing(FileReadAhead& file, bool numbered) {
     const std::string_view text(file.text.data(), file.text.size());
     file.may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
     file.pieces.clear();
     file.expanded.clear();
     file.expanded_end.clear();
+    file.numbered = numbered;
     std::string line;
+    char number[16];
     for (size_t offset = 0; offset < text.size();) {
         const size_t size = next_piece_of(text, offset, max_line, true);
         file.pieces.push_back(static_cast<uint16_t>(size));
+        // the numbers of a file's lines count its pieces, from 1
+        if (numbered)
+            file.expanded.append(number, format_line_number(static_cast<int>(file.pieces.size()), number));
         file.expanded += expand_tabs(listed_line(text.data() + offset, size, file.may_hold_nul), line);
         file.expanded += '\n';
         file.expanded_end.push_back(static_cast<uint32_t>(file.expanded.size()));

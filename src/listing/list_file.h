@@ -14,8 +14,9 @@ struct FileReadAhead;
 
 void list_file(RunContext& ctx);
 // What the listing of a file read ahead can find in its text before its
-// turn (FileReadAhead): safe to call from any thread.
-void prepare_listing(FileReadAhead& file);
+// turn (FileReadAhead), the lines numbered as -n numbers them when
+// `numbered`: safe to call from any thread.
+void prepare_listing(FileReadAhead& file, bool numbered);
 
 std::string& trim_line(std::string& line);
 // Expands tabs into out (stops every 3 columns); returns out.

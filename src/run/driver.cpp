@@ -91,10 +91,12 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     // usual way unless the whole of it may be read in one go
     if (!ctx.rules.first_file_ahead) names[0].clear();
     const CReader& reader = *ctx.reader;
+    const bool numbered = ctx.options.number_lines != 0;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
         [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads,
-        32, size_t{16} << 20, start_quiet_thread, prepare_listing);
+        32, size_t{16} << 20, start_quiet_thread,
+        [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
 }
 
 void list_all_files(RunContext& ctx) {

@@ -84,7 +84,7 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
     read.analysis = run.ctx.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
     EXPECT_NE(read.analysis, nullptr);
     if (sequenced) run.ctx.reader->sequence_apart(run.ctx, *read.analysis);
-    if (pieces) zeb::prepare_listing(read);
+    if (pieces) zeb::prepare_listing(read, s.number_lines);
     run.ctx.run.ahead = &read;
     zeb::list_file(run.ctx);
     return run.result();
