@@ -37,7 +37,7 @@ struct FileReadAhead {
     std::vector<uint16_t> pieces;
     bool pieces_found = false;
     bool may_hold_nul = true;
-    std::string expanded;
+    TextBuffer expanded;
     std::vector<uint32_t> expanded_end;
     bool numbered = false;
 };

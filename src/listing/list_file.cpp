@@ -365,22 +365,25 @@ void prepare_listing(FileReadAhead& file, bool numbered) {
     file.expanded.clear();
     file.expanded_end.clear();
     file.numbered = numbered;
-    std::string line;
-    char number[16];
+    TextBuffer& out = file.expanded;
+    out.room(text.size() + text.size() / 4 + 64);  // most lines: a few tabs
     for (size_t offset = 0; offset < text.size();) {
         const size_t size = next_piece_of(text, offset, max_line, true);
         file.pieces.push_back(static_cast<uint16_t>(size));
-        // the numbers of a file's lines count its pieces, from 1
-        if (numbered)
-            file.expanded.append(number, format_line_number(static_cast<int>(file.pieces.size()), number));
-        file.expanded += expand_tabs(listed_line(text.data() + offset, size, file.may_hold_nul), line);
-        file.expanded += '\n';
-        file.expanded_end.push_back(static_cast<uint32_t>(file.expanded.size()));
+        const std::string_view line = listed_line(text.data() + offset, size, file.may_hold_nul);
+        // the number (the numbers of a file's lines count its pieces, from
+        // 1), the line expanded in place, its newline
+        char* d = out.room(16 + 3 * line.size() + 1 + line_slack);
+        size_t n = numbered ? format_line_number(static_cast<int>(file.pieces.size()), d) : 0;
+        n += expand_into(line, d + n, true);
+        d[n++] = '\n';
+        out.grow_by(n);
+        file.expanded_end.push_back(static_cast<uint32_t>(out.size()));
         offset += size;
     }
     // (a text too large to be told by these ends is listed line by line)
-    if (file.expanded.size() > UINT32_MAX) {
-        file.expanded.clear();
+    if (out.size() > UINT32_MAX) {
+        out.clear();
         file.expanded_end.clear();
     }
     file.pieces_found = true;
