@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
@@ -57,7 +58,23 @@ unsigned processors() {
     return cpus;
 }
 
+bool memory_limited() {
+    // Counted once: a limit set later by the process itself is not looked for.
+    static const bool limited = [] {
+        for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+            struct rlimit l;
+            if (::getrlimit(resource, &l) == 0 && l.rlim_cur != RLIM_INFINITY) return true;
+        }
+        return false;
+    }();
+    return limited;
+}
+
 unsigned helper_threads() {
+    // Each thread takes address space of its own (its stack, its heap): under
+    // a limit it could leave the run without memory that it would have had
+    // alone.
+    if (memory_limited()) return 0;
     const unsigned cpus = processors();
     return cpus < 2 ? 0 : std::min(cpus - 1, 4u);
 }

@@ -15,8 +15,11 @@ std::thread start_quiet_thread(std::function<void()> body);
 unsigned processors();
 
 // Threads worth adding to the caller's for work that divides: up to four,
-// none on one processor.
+// none on one processor or under a limit of memory (memory_limited).
 unsigned helper_threads();
+// Whether the process runs under a limit of its address space or of its
+// data, counted once.
+bool memory_limited();
 
 // Runs body(begin, end) over [0, n) in parts, one on the caller's thread and
 // one on each of up to `helpers` quiet threads (fewer when n is small or

@@ -37,8 +37,9 @@ RunRules project_rules(RunContext& ctx) {
     r.progress_as_lines = true;
     r.clear_screen = false;
     r.spool_directory = temporary_directory();
-    r.spool_in_background = true;
-    r.function_tree_in_background = true;
+    // (no threads at all under a limit of memory: see helper_threads)
+    r.spool_in_background = !memory_limited();
+    r.function_tree_in_background = !memory_limited();
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;
     r.first_file_ahead = true;

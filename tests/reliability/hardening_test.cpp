@@ -218,6 +218,35 @@ TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
 #endif
 }
 
+// Threads take address space of their own: under a limit of it a run makes
+// none, and ends as the same run on one processor does, whatever the limit.
+TEST(Hardening, UnderAnAddressSpaceLimitARunIsThatOfOneProcessor) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need far more address space than the limits tried";
+#else
+    if (!have("taskset")) GTEST_SKIP() << "taskset is missing: no run on one processor";
+    TempDir t;
+    std::string names;
+    for (int f = 0; f < 12; ++f) {
+        const std::string name = "f" + std::to_string(f) + ".c";
+        t.write(name, many_functions(200 + 40 * f));
+        names += " " + name;
+    }
+    for (const char* modern : {"", "--modern "}) {
+        for (int kib = 8000; kib <= 40000; kib += 4000) {
+            SCOPED_TRACE(std::string(modern) + "ulimit -v " + std::to_string(kib));
+            const std::string limit = "ulimit -v " + std::to_string(kib) + "\n";
+            ShellResult r = run_script(limit + "exec \"$ZEB\" " + modern + names + "\n", t.path());
+            ShellResult one =
+                run_script(limit + "exec taskset -c 0 \"$ZEB\" " + modern + names + "\n", t.path());
+            EXPECT_EQ(r.status, one.status);
+            EXPECT_EQ(r.err, one.err);
+            EXPECT_TRUE(r.out == one.out) << "the documents differ";
+        }
+    }
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // SOURCE_DATE_EPOCH: a malformed value is refused before anything is done.
 
