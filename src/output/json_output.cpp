@@ -16,6 +16,7 @@
 #include "output/run_model.h"
 #include "output/utf8_text.h"
 #include "platform/file_io.h"
+#include "platform/find_any.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -87,8 +88,22 @@ private:
     // Printable ASCII but for the quote and the backslash: most names and
     // headers.
     static bool needs_no_escape(std::string_view t) {
-        for (unsigned char c : t)
+        const char* p = t.data();
+        size_t n = t.size();
+#ifdef __SSE2__
+        // (a signed byte below ' ' is a control character or no ASCII)
+        for (; n >= 16; p += 16, n -= 16) {
+            const __m128i b = load16(p);
+            const __m128i bad = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7f))),
+                _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('"')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\\'))));
+            if (_mm_movemask_epi8(bad) != 0) return false;
+        }
+#endif
+        for (; n > 0; ++p, --n) {
+            const unsigned char c = static_cast<unsigned char>(*p);
             if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+        }
         return true;
     }
     template <size_t N>
