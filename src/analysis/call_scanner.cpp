@@ -231,8 +231,8 @@ namespace {
 // its first 99 characters, spaces at its ends still on; in_line tells
 // that the word is a part of the line, else it lasts only for the call.
 template <class Found>
-[[gnu::always_inline]] inline void scan_calls(int& scan_in_comment, int& scan_in_string,
-                                              std::string_view line, bool slack, Found found) {
+[[gnu::always_inline]] inline void scan_calls(CallScanFlags& sc, std::string_view line, bool slack,
+                                              Found found) {
     const size_t n = line.size();
     const char* s = line.data();
     // The walk stops only at the characters that change its state; a word is
@@ -250,14 +250,14 @@ template <class Found>
     };
 
     for (size_t i = 0; i < n; ++i) {
-        if (scan_in_comment) {
-            i = skip_comment(line, i, scan_in_comment, slack);
+        if (sc.scan_in_comment) {
+            i = skip_comment(line, i, sc.scan_in_comment, slack);
             if (i >= n) return;
             restart_at(i + 1);  // the '*' of the closing "*/" restarts the word
             continue;
         }
-        if (scan_in_string) {
-            size_t close = skip_string(line, i, scan_in_string);
+        if (sc.scan_in_string) {
+            size_t close = skip_string(line, i, sc.scan_in_string);
             if (close >= n) return;
             skip_over(i, close);
             i = close;  // the closing quote is not looked at again
@@ -268,8 +268,8 @@ template <class Found>
         if (i >= n) return;
         char c = s[i];
         if (c == '"') {
-            scan_in_string = 1;
-            size_t close = skip_string(line, i + 1, scan_in_string);
+            sc.scan_in_string = 1;
+            size_t close = skip_string(line, i + 1, sc.scan_in_string);
             if (close >= n) return;
             skip_over(i, close);
             i = close;
@@ -299,7 +299,7 @@ template <class Found>
             restart_at(i + 1);
         } else if (c == '/') {
             if (i + 1 < n && s[i + 1] == '*') {
-                scan_in_comment = 1;
+                sc.scan_in_comment = 1;
                 ++i;
             }
         }
@@ -311,14 +311,12 @@ template <class Found>
 // (flatten: the recording of a call, down to the numbering of its name, is
 // taken inline)
 [[gnu::flatten]] void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
-    scan_calls(ctx.scan.scan_in_comment, ctx.scan.scan_in_string, line, slack,
-               [&ctx](std::string_view word, bool) { record_word(ctx, word); });
+    scan_calls(ctx.scan, line, slack, [&ctx](std::string_view word, bool) { record_word(ctx, word); });
 }
 
 void find_called_names(CallScanFlags& flags, std::string_view line, bool slack,
                        std::vector<std::string_view>& names, std::deque<std::string>& kept) {
-    scan_calls(flags.scan_in_comment, flags.scan_in_string, line, slack,
-               [&](std::string_view word, bool in_line) {
+    scan_calls(flags, line, slack, [&](std::string_view word, bool in_line) {
         std::string_view name = without_blanks(word);
         if (name.empty() || is_trimmed_keyword(name)) return;
         if (!in_line) name = kept.emplace_back(name);

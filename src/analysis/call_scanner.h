@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/line_text.h"
+
 namespace zeb {
 
 struct RunContext;
@@ -16,11 +18,6 @@ void reset_call_scanner(RunContext& ctx);
 void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack = false);
 void record_call(RunContext& ctx, std::string& word);
 
-// Where the lines so far leave the scan: in a comment, in a string.
-struct CallScanFlags {
-    int scan_in_comment = 0;
-    int scan_in_string = 0;
-};
 // The names that scan_line_for_calls would record for the line, keywords
 // left out, in their order, for a reader that records them later (apart
 // from the run). A name is a part of the line, or of a text kept in `kept`

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <utility>
@@ -48,16 +47,9 @@ LinesFound find_lines(std::string_view text, std::deque<std::string>& kept) {
     std::vector<std::string_view> callees;
     BraceTracking tracking;
     CallScanFlags scan;
-    const char* s = text.data();
     // the listing's pieces and lines, and the order it takes them in
-    const bool may_hold_nul = std::memchr(s, '\0', text.size()) != nullptr;
-    int line_number = 0;
-    bool line_ended = true;  // a piece that does not end one goes on with the line
-    for (size_t offset = 0; offset < text.size();) {
-        const size_t size = next_piece_of(text, offset, max_line, true);
-        if (line_ended) ++line_number;
-        line_ended = s[offset + size - 1] == '\n';
-        const std::string_view line = listed_line(s + offset, size, may_hold_nul);
+    for_each_piece(text, holds_nul(text), [&](size_t offset, size_t, int line_number,
+                                              std::string_view line) {
         std::string_view header;
         if (tracking.depth == 0 && !tracking.in_comment && !tracking.in_string &&
             find_header(line, header)) {
@@ -69,8 +61,8 @@ LinesFound find_lines(std::string_view text, std::deque<std::string>& kept) {
                 found.calls.push_back(LinesFound::Call{offset, line_number, static_cast<uint32_t>(k)});
         }
         track_braces(tracking, line, true);
-        offset += size;
-    }
+        return true;
+    });
     found.names = FileNames::of(callees);
     for (LinesFound::Call& call : found.calls) call.name = found.names.of_call[call.name];
     found.names.of_call.clear();

@@ -8,8 +8,9 @@ namespace zeb {
 
 struct RunContext;
 
-// True when the line, outside every comment and string, is the first line
-// of a function definition: text is then its header, a part of the line.
+// True when the line would begin a function definition, were it outside
+// every comment and string (the caller's to know): text is then its header,
+// a part of the line.
 bool find_header(std::string_view line, std::string_view& text);
 // 1 when the line begins a function definition: definition_text then holds the
 // collected header, and the listing has got its marks (-n, -d). 0 otherwise.

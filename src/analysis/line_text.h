@@ -54,6 +54,35 @@ inline std::string_view listed_line(const char* text, size_t size, bool may_hold
     return std::string_view(text, trimmed_size(text, size));
 }
 
+// Whether the text holds a zero byte, which ends the line it is in.
+inline bool holds_nul(std::string_view text) {
+    return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+// The whole text as the listing takes it, line_slack readable bytes after
+// it: f(offset, size, line, listed) for each piece in turn, `line` the
+// physical line it is part of (from 1; a piece that does not end in a
+// newline goes on with its line), `listed` the line printed of it;
+// may_hold_nul is holds_nul(text). f returns false to stop.
+template <class F>
+void for_each_piece(std::string_view text, bool may_hold_nul, F f) {
+    int line = 0;
+    bool line_ended = true;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t size = next_piece_of(text, offset, max_line, true);
+        if (line_ended) ++line;
+        line_ended = text[offset + size - 1] == '\n';
+        if (!f(offset, size, line, listed_line(text.data() + offset, size, may_hold_nul))) return;
+        offset += size;
+    }
+}
+
+// Where the lines so far leave the call scan: in a comment, in a string.
+struct CallScanFlags {
+    int scan_in_comment = 0;
+    int scan_in_string = 0;
+};
+
 // Where the lines so far leave the braces, comments and strings.
 struct BraceTracking {
     int in_comment = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "analysis/detector.h"
@@ -33,21 +32,14 @@ ModernReaderOfC::CallLines lines_of(std::string_view text, const std::vector<Fou
     ModernReaderOfC::CallLines l;
     l.line.assign(calls.size(), 0);
     l.piece.assign(calls.size(), SIZE_MAX);  // past the last line: never listed
-    const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
-    int line = 0;
-    bool line_ended = true;
     size_t c = 0;
-    for (size_t offset = 0; offset < text.size() && c < calls.size();) {
-        const size_t size = next_piece_of(text, offset, max_line, true);
-        if (line_ended) ++line;
-        line_ended = text[offset + size - 1] == '\n';
-        const size_t end = offset + listed_line(text.data() + offset, size, may_hold_nul).size();
-        for (; c < calls.size() && calls[c].offset < end; ++c) {
+    for_each_piece(text, holds_nul(text), [&](size_t offset, size_t, int line, std::string_view listed) {
+        for (const size_t end = offset + listed.size(); c < calls.size() && calls[c].offset < end; ++c) {
             l.line[c] = line;
             l.piece[c] = offset;
         }
-        offset += size;
-    }
+        return c < calls.size();
+    });
     return l;
 }
 

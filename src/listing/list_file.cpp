@@ -229,10 +229,9 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
 
 // Lines that need nothing of the listing but their printing, listed as one
 // block of what prepare_listing expanded (their numbers in front with -n):
-// from piece k on, those that fit
-// the page and the room left on it, and end before the next line the reader
-// must see (the reader then takes what they hold). Returns the piece after
-// them.
+// from piece k on, those that fit the page and the room left on it, and end
+// before the next line the reader must see (the reader then takes what they
+// hold). Returns the piece after them.
 size_t list_plain_lines(RunContext& ctx, const FileReadAhead& ahead, size_t k, size_t& offset,
                         bool& line_ended) {
     RunState& run = ctx.run;
@@ -344,7 +343,7 @@ void list_file(RunContext& ctx) {
         }
     } else if (whole) {
         // one look for a zero byte in the whole text, not one a line
-        const bool may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+        const bool may_hold_nul = holds_nul(text);
         while (offset < text.size())
             list_piece(text.data() + offset, next_piece_of(text, offset, max_line, true), may_hold_nul);
     } else {
@@ -360,17 +359,15 @@ void list_file(RunContext& ctx) {
 
 void prepare_listing(FileReadAhead& file, bool numbered) {
     const std::string_view text(file.text.data(), file.text.size());
-    file.may_hold_nul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+    file.may_hold_nul = holds_nul(text);
     file.pieces.clear();
     file.expanded.clear();
     file.expanded_end.clear();
     file.numbered = numbered;
     TextBuffer& out = file.expanded;
     out.room(text.size() + text.size() / 4 + 64);  // most lines: a few tabs
-    for (size_t offset = 0; offset < text.size();) {
-        const size_t size = next_piece_of(text, offset, max_line, true);
+    for_each_piece(text, file.may_hold_nul, [&](size_t, size_t size, int, std::string_view line) {
         file.pieces.push_back(static_cast<uint16_t>(size));
-        const std::string_view line = listed_line(text.data() + offset, size, file.may_hold_nul);
         // the number (the numbers of a file's lines count its pieces, from
         // 1), the line expanded in place, its newline
         char* d = out.room(16 + 3 * line.size() + 1 + line_slack);
@@ -379,8 +376,8 @@ void prepare_listing(FileReadAhead& file, bool numbered) {
         d[n++] = '\n';
         out.grow_by(n);
         file.expanded_end.push_back(static_cast<uint32_t>(out.size()));
-        offset += size;
-    }
+        return true;
+    });
     // (a text too large to be told by these ends is listed line by line)
     if (out.size() > UINT32_MAX) {
         out.clear();

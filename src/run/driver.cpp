@@ -95,7 +95,7 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
         [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads,
-        32, size_t{16} << 20, start_quiet_thread,
+        ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
         [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
 }
 

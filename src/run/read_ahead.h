@@ -36,10 +36,13 @@ public:
     // What the listing prepares of a file's text once it is read, before it
     // is analysed (none: nothing).
     using Prepare = std::function<void(FileReadAhead& file)>;
+    // How far ahead of the listing files are read, unless a caller says.
+    static constexpr size_t default_files_ahead = 32;
+    static constexpr size_t default_bytes_ahead = size_t{16} << 20;
     // names[i] is read ahead unless it is empty; nothing is read with no
     // threads. sequence may be empty.
     ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence, unsigned threads,
-              size_t files_ahead = 32, size_t bytes_ahead = size_t{16} << 20,
+              size_t files_ahead = default_files_ahead, size_t bytes_ahead = default_bytes_ahead,
               StartThread start_thread = start_quiet_thread, Prepare prepare = nullptr);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/line_text.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -237,7 +238,9 @@ private:
     std::vector<std::string_view> names_;
 };
 
-struct ScanState {
+// The recorded calls, and (CallScanFlags) where the lines so far leave the
+// call scan.
+struct ScanState : CallScanFlags {
     TextStore names;  // the callee names, each kept once
     NameNumbers name_numbers;
     std::vector<CallRef> call_refs;
@@ -253,8 +256,6 @@ struct ScanState {
     std::string_view callee_of(const CallRef& ref) const {
         return name_numbers.names()[static_cast<size_t>(ref.name)];
     }
-    int scan_in_comment = 0;
-    int scan_in_string = 0;
 };
 
 // Module relations built by the cross-reference linking.
