@@ -34,11 +34,9 @@ struct Listed {
     std::vector<std::string> calls;  // caller, line, definition and callee
 };
 
-// Which reader lists: the line reader, or the modern one.
-bool modern = false;
-
+// modern: the modern reader lists, else the line reader.
 struct ListingRun : zebtest::OutputFixture {
-    explicit ListingRun(const Switches& s) {
+    ListingRun(const Switches& s, bool modern) {
         if (modern) ctx.reader = std::make_unique<zeb::ModernReaderOfC>();
         ctx.options.number_lines = s.number_lines;
         ctx.options.extra_lines = s.extra_lines;
@@ -61,8 +59,8 @@ struct ListingRun : zebtest::OutputFixture {
 };
 
 // The file read the usual way, a piece at a time.
-Listed list_by_lines(const std::string& text, const Switches& s) {
-    ListingRun run(s);
+Listed list_by_lines(const std::string& text, const Switches& s, bool modern) {
+    ListingRun run(s, modern);
     const int fd = zebtest::temp_fd();
     EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
@@ -75,8 +73,9 @@ Listed list_by_lines(const std::string& text, const Switches& s) {
 
 // The file read ahead: its text in hand, found apart, sequenced or not, its
 // pieces found ahead or not.
-Listed list_found_apart(const std::string& text, const Switches& s, bool sequenced, bool pieces) {
-    ListingRun run(s);
+Listed list_found_apart(const std::string& text, const Switches& s, bool modern, bool sequenced,
+                        bool pieces) {
+    ListingRun run(s, modern);
     zeb::FileReadAhead read;
     std::memcpy(read.text.room(text.size() + zeb::line_slack), text.data(), text.size());
     read.text.grow_by(text.size());
@@ -90,7 +89,7 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool sequenc
     return run.result();
 }
 
-void expect_same_listing(const std::string& text) {
+void expect_same_listing(const std::string& text, bool modern = false) {
     for (const Switches& s : {Switches{}, Switches{true, 0, 1}, Switches{false, 1, 3},
                               Switches{true, 1, 3}, Switches{false, 0, 3, 20, 7},
                               Switches{false, 0, 1, 9, 4}, Switches{true, 0, 1, 30, 5},
@@ -99,10 +98,10 @@ void expect_same_listing(const std::string& text) {
                      std::to_string(s.extra_lines) + " strike " + std::to_string(s.strike_mode) +
                      " width " + std::to_string(s.page_width) + " page " +
                      std::to_string(s.page_limit));
-        const Listed want = list_by_lines(text, s);
+        const Listed want = list_by_lines(text, s, modern);
         for (int way = 0; way < 3; ++way) {
             SCOPED_TRACE(way);
-            const Listed got = list_found_apart(text, s, way > 0, way > 1);
+            const Listed got = list_found_apart(text, s, modern, way > 0, way > 1);
             EXPECT_EQ(got.document, want.document);
             EXPECT_EQ(got.toc, want.toc);
             EXPECT_EQ(got.calls, want.calls);
@@ -167,7 +166,6 @@ TEST(LineReaderApart, ListsRandomTextsAsTheLinesThemselvesWould) {
 // The modern reader's uses, listed in blocks, are charged to the lines the
 // listing reads them on: a use after a zero byte belongs to the next line.
 TEST(ModernReaderApart, ListsWhatItFindsAsTheLinesThemselvesWould) {
-    modern = true;
     const std::string cases[] = {
         "int main(void)\n{\n\tint n = count(p);\n\n\treturn go(n, f(x));\n}\n",
         std::string("int z(void)\n{\n\tseen(1);\0hidden(2);\n\tafter(3);\n}\n", 45),
@@ -176,9 +174,8 @@ TEST(ModernReaderApart, ListsWhatItFindsAsTheLinesThemselvesWould) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        expect_same_listing(text);
+        expect_same_listing(text, true);
     }
-    modern = false;
 }
 
 }  // namespace
