@@ -33,7 +33,6 @@ void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.run.header_line_count = 0;
     ctx.options.extra_lines = 0;
     ctx.scan.call_refs.clear();
-    ctx.scan.call_refs.reserve(max_call_refs);
     ctx.toc.entries.clear();
     ctx.toc.entries.reserve(max_toc_entries);
     ctx.toc.function_tree = nullptr;
@@ -169,6 +168,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     // The mode holds for the whole run, wherever --modern stands: its rules
     // must be known before the first file name is read.
     choose_mode(ctx);
+    ctx.scan.call_refs.reserve(ctx.rules.call_refs_reserved);
     if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
     progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                   "Version 3.4  May 1990\n\n");

@@ -26,6 +26,9 @@ RunRules project_rules(RunContext& ctx) {
     r.file_limit = RunRules::unlimited;
     r.toc_limit = RunRules::unlimited;
     r.call_ref_limit = RunRules::unlimited;
+    // Room for a project's references from the start, so that the table is
+    // not copied as it grows: its pages are touched only as it fills.
+    r.call_refs_reserved = memory_limited() ? max_call_refs : size_t{1} << 16;
     r.header_limit = RunRules::unlimited;
     r.response_whole_lines = true;
     r.directories_expand = true;

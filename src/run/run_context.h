@@ -359,6 +359,7 @@ struct RunRules {
     size_t file_limit = max_files;    // names in the file list
     size_t toc_limit = max_toc_entries;   // table-of-contents entries
     size_t call_ref_limit = max_call_refs;  // call references recorded
+    size_t call_refs_reserved = max_call_refs;  // room for them made at the start
     size_t header_limit = 500;        // bytes of header text
     // Response files: false, the first word of each piece of at most 79
     // characters; true, each whole line (less trailing blanks and CR) is a name.
