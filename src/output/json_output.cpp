@@ -170,11 +170,60 @@ private:
         json_.EndArray();
     }
 
+    // Pieces of JSON put together by hand, for the records written
+    // thousands of times: the writer places one value, not each of its
+    // parts, and the bytes go straight into its buffer.
+    class Piece {
+    public:
+        explicit Piece(char* to) : begin_(to), p_(to) {}
+        void add(std::string_view t) {
+            std::memcpy(p_, t.data(), t.size());
+            p_ += t.size();
+        }
+        void add_int(int value) { p_ = std::to_chars(p_, p_ + 12, value).ptr; }
+        // a text that needs no escape, as the writer writes it
+        void add_text(std::string_view t) {
+            *p_++ = '"';
+            add(t);
+            *p_++ = '"';
+        }
+        size_t size() const { return static_cast<size_t>(p_ - begin_); }
+
+    private:
+        char* begin_;
+        char* p_;
+    };
+    // Room for a piece of at most `most` bytes, in the place of a value.
+    Piece begin_piece(size_t most, rapidjson::Type type) {
+        json_.RawValue("", 0, type);
+        return Piece(buffer_.Push(most));
+    }
+    void end_piece(const Piece& piece, size_t most) { buffer_.Pop(most - piece.size()); }
+
     void write_definitions() {
         key("\"definitions\"");
         json_.StartArray();
         for (size_t d = 0; d < model_.definitions.size(); ++d) {
             const TocEntry& e = *model_.definitions[d];
+            if (needs_no_escape(model_.names[d]) && needs_no_escape(e.text)) {
+                const size_t most = model_.names[d].size() + e.text.size() + 128;
+                Piece piece = begin_piece(most, rapidjson::kObjectType);
+                piece.add("{\"name\":");
+                piece.add_text(model_.names[d]);
+                piece.add(",\"file\":");
+                piece.add_int(e.file_index);
+                piece.add(",\"line\":");
+                piece.add_int(e.line);
+                piece.add(",\"page\":");
+                piece.add_int(e.page);
+                piece.add(model_.is_static[d] != 0 ? ",\"static\":true" : ",\"static\":false");
+                piece.add(",\"text\":");
+                piece.add_text(e.text);
+                piece.add("}");
+                end_piece(piece, most);
+                spill();
+                continue;
+            }
             json_.StartObject();
             key("\"name\"");
             text(model_.names[d]);
@@ -210,7 +259,25 @@ private:
         const auto& refs = ctx_.scan.call_refs;
         for (size_t i = 0; i < refs.size(); ++i) {
             const CallRef& r = refs[i];
-            if (r.caller_definition >= 0 && model_.callee[i] >= 0) {
+            const int callee = model_.callee[i];
+            const std::string_view name =
+                callee < 0 ? ctx_.scan.callee_of(r) : std::string_view();
+            if (callee < 0 && needs_no_escape(name)) {
+                // a name that needs no escape: in one piece too
+                const size_t most = name.size() + 48;
+                Piece piece = begin_piece(most, rapidjson::kArrayType);
+                piece.add("[");
+                if (r.caller_definition >= 0) piece.add_int(r.caller_definition);
+                else piece.add("null");
+                piece.add(",");
+                piece.add_text(name);
+                piece.add(",");
+                piece.add_int(r.file_index);
+                piece.add(",");
+                piece.add_int(r.line);
+                piece.add("]");
+                end_piece(piece, most);
+            } else if (r.caller_definition >= 0 && callee >= 0) {
                 // numbers only: written in one piece
                 char tuple[4 * 12 + 8];
                 size_t n = integer_tuple(tuple, {r.caller_definition, model_.callee[i],
