@@ -125,7 +125,10 @@ void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) 
     }
     // Each pair once, in the order its first call was recorded.
     const auto& refs = ctx.scan.call_refs;
-    PairSet drawn(refs.size());
+    size_t linked = 0;  // (the set is made for these alone: most calls lead nowhere)
+    for (size_t i = 0; i < refs.size(); ++i)
+        linked += refs[i].caller_definition >= 0 && model.callee[i] >= 0;
+    PairSet drawn(linked);
     for (size_t i = 0; i < refs.size(); ++i) {
         int from = refs[i].caller_definition, to = model.callee[i];
         if (from < 0 || to < 0) continue;
