@@ -98,10 +98,9 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
         [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
 }
 
-void list_all_files(RunContext& ctx) {
+void list_all_files(RunContext& ctx, ReadAhead* ahead) {
     RunState& run = ctx.run;
     int count = ctx.files.file_count();
-    std::unique_ptr<ReadAhead> ahead = start_read_ahead(ctx);
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
         std::unique_ptr<LineReader> stdin_reader;
@@ -178,10 +177,15 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
     open_outputs(ctx);
     open_pdf_output(ctx);
+    // The threads begin to read ahead while the spool is made. The other
+    // files the run writes are open by now: a named file that is one of
+    // them is read as it is once opened.
+    std::unique_ptr<ReadAhead> ahead = start_read_ahead(ctx);
     open_spool(ctx);
     select_profile(ctx);
 
-    list_all_files(ctx);
+    list_all_files(ctx, ahead.get());
+    ahead.reset();
     complete_function_tree(ctx);
 
     if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
