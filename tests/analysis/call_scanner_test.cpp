@@ -116,7 +116,7 @@ TEST(ScanLineForCalls, EveryCharacterThatRestartsTheWord) {
     const std::string restarting = "!%&)*+,-.:;<=>?[]^|";
     ASSERT_EQ(restarting.size(), 19u);
     for (char c : restarting) {
-        SCOPED_TRACE(std::string("restarting character ") + c);
+        SCOPED_TRACE(testing::Message() << "restarting character " << c);
         ScanRun r;
         EXPECT_EQ(r.scan({std::string("ab") + c + "cd(1)"}), Names{"cd"});
     }
