@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -239,20 +238,9 @@ private:
         json_.EndArray();
     }
 
-    // "[a,b,c,d]" of four numbers into `to`; its length.
-    static size_t integer_tuple(char* to, std::initializer_list<int> numbers) {
-        char* p = to;
-        *p++ = '[';
-        for (int value : numbers) {
-            if (p != to + 1) *p++ = ',';
-            p = std::to_chars(p, p + 12, value).ptr;
-        }
-        *p++ = ']';
-        return static_cast<size_t>(p - to);
-    }
-
     // Each call is [caller, callee, file, line]: thousands of them, so no
-    // keys repeated in each.
+    // keys repeated in each. The caller is null outside a definition; the
+    // callee is the definition it leads to, or its bare name.
     void write_calls() {
         key("\"calls\"");
         json_.StartArray();
@@ -262,33 +250,27 @@ private:
             const int callee = model_.callee[i];
             const std::string_view name =
                 callee < 0 ? ctx_.scan.callee_of(r) : std::string_view();
-            if (callee < 0 && needs_no_escape(name)) {
-                // a name that needs no escape: in one piece too
-                const size_t most = name.size() + 48;
+            if (needs_no_escape(name)) {
+                // numbers, and a name if any: in one piece
+                const size_t most = name.size() + 64;
                 Piece piece = begin_piece(most, rapidjson::kArrayType);
                 piece.add("[");
                 if (r.caller_definition >= 0) piece.add_int(r.caller_definition);
                 else piece.add("null");
                 piece.add(",");
-                piece.add_text(name);
+                if (callee >= 0) piece.add_int(callee);
+                else piece.add_text(name);
                 piece.add(",");
                 piece.add_int(r.file_index);
                 piece.add(",");
                 piece.add_int(r.line);
                 piece.add("]");
                 end_piece(piece, most);
-            } else if (r.caller_definition >= 0 && callee >= 0) {
-                // numbers only: written in one piece
-                char tuple[4 * 12 + 8];
-                size_t n = integer_tuple(tuple, {r.caller_definition, model_.callee[i],
-                                                 r.file_index, r.line});
-                raw(tuple, n, rapidjson::kArrayType);
             } else {
                 json_.StartArray();
                 if (r.caller_definition >= 0) json_.Int(r.caller_definition);
                 else json_.Null();
-                if (model_.callee[i] >= 0) json_.Int(model_.callee[i]);
-                else text(ctx_.scan.callee_of(r));
+                text(name);
                 json_.Int(r.file_index);
                 json_.Int(r.line);
                 json_.EndArray();
