@@ -20,7 +20,7 @@
 
 #include "fuzz_support.h"
 #include "input/response_file.h"
-#include "run/exit.h"
+#include "model/messages.h"
 #include "run/run_context.h"
 
 namespace {
@@ -81,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zeb::RunContext ctx(platform);
         w.attach(ctx);
         // Names given before the switch are replaced by the file's.
-        ctx.files.entries.push_back(zeb::FileEntry{false, "earlier.c"});
+        ctx.model.files.entries.push_back(zeb::FileEntry{false, "earlier.c"});
         try {
-            returned = zeb::read_response_file(ctx, args[1]);
+            returned = zeb::read_response_file(zebtest::gathering(ctx), args[1]);
         } catch (const zeb::RunExit& e) {
             status = e.status;
         }
-        got = ctx.files.entries;
+        got = ctx.model.files.entries;
     }
     std::string err = w.captured();
     zebfuzz::check_after_run("fuzz_response", status, args, run_files);

@@ -139,8 +139,8 @@ void Workspace::write_file(const std::string& name, const uint8_t* data, size_t 
 
 void Workspace::attach(zeb::RunContext& ctx, int in_fd) {
     ctx.stdin_fd = in_fd >= 0 ? in_fd : null_in_fd_;
-    ctx.stdout_fd = out_fd_;
-    ctx.stderr_fd = capture_fd_;
+    ctx.doc.stdout_fd = out_fd_;
+    ctx.messages.fd = capture_fd_;
     begin_capture();
 }
 

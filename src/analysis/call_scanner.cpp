@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/findings.h"
 #include "analysis/line_text.h"
 #include "platform/find_any.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -90,13 +90,13 @@ bool is_trimmed_keyword(std::string_view w) {
 }
 
 // record_call for a word already cut to its first 99 characters.
-void record_word(RunContext& ctx, std::string_view word) {
-    if (!ctx.run.current_function) return;
+void record_word(Findings& f, const ListingPoint& at, std::string_view word) {
+    if (!f.current_function) return;
     std::string_view name = without_blanks(word);
     if (name.empty() || is_trimmed_keyword(name)) return;
-    if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
-    ctx.scan.record(ctx.run.file_index, ctx.run.current_function_id, name, ctx.listing.file_line,
-                    ctx.toc.current_definition);
+    CallTable& calls = f.model.calls;
+    if (calls.call_refs.size() >= f.settings.rules.call_ref_limit) return;
+    calls.record(at.file_index, f.current_function_id, name, at.file_line, f.current_definition);
 }
 
 // A string or character constant passed on the way to a '(': its characters
@@ -214,14 +214,14 @@ int compare_keyword(const char* a, const char* b) {
 
 bool is_keyword(const std::string& word) { return is_trimmed_keyword(without_blanks(word)); }
 
-void reset_call_scanner(RunContext& ctx) {
-    ctx.scan.scan_in_comment = 0;
-    ctx.scan.scan_in_string = 0;
+void reset_call_scanner(Findings& findings) {
+    findings.scan.scan_in_comment = 0;
+    findings.scan.scan_in_string = 0;
 }
 
-void record_call(RunContext& ctx, std::string& word) {
+void record_call(Findings& findings, const ListingPoint& at, std::string& word) {
     size_t first = trim_blanks(word);
-    record_word(ctx, std::string_view(word).substr(first));
+    record_word(findings, at, std::string_view(word).substr(first));
 }
 
 namespace {
@@ -310,8 +310,10 @@ template <class Found>
 
 // (flatten: the recording of a call, down to the numbering of its name, is
 // taken inline)
-[[gnu::flatten]] void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack) {
-    scan_calls(ctx.scan, line, slack, [&ctx](std::string_view word, bool) { record_word(ctx, word); });
+[[gnu::flatten]] void scan_line_for_calls(Findings& findings, const ListingPoint& at,
+                                          std::string_view line, bool slack) {
+    scan_calls(findings.scan, line, slack,
+               [&](std::string_view word, bool) { record_word(findings, at, word); });
 }
 
 void find_called_names(CallScanFlags& flags, std::string_view line, bool slack,

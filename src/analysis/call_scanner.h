@@ -10,13 +10,16 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Findings;
+struct ListingPoint;
 
-void reset_call_scanner(RunContext& ctx);
+void reset_call_scanner(Findings& findings);
+// The calls of a line listed at `at`, charged to the current function.
 // slack: line_slack readable bytes follow the line, as they follow the
 // reader's pieces.
-void scan_line_for_calls(RunContext& ctx, std::string_view line, bool slack = false);
-void record_call(RunContext& ctx, std::string& word);
+void scan_line_for_calls(Findings& findings, const ListingPoint& at, std::string_view line,
+                         bool slack = false);
+void record_call(Findings& findings, const ListingPoint& at, std::string& word);
 
 // The names that scan_line_for_calls would record for the line, keywords
 // left out, in their order, for a reader that records them later (apart

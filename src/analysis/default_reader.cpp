@@ -11,8 +11,8 @@
 #include "analysis/detector.h"
 #include "analysis/file_names.h"
 #include "analysis/line_text.h"
+#include "analysis/findings.h"
 #include "analysis/toc.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -78,17 +78,18 @@ std::unique_ptr<FileAnalysis> LineReaderOfC::analyse_apart(std::string_view text
 }
 
 // The run numbers the file's names here, off the listing's thread.
-void LineReaderOfC::sequence_apart(RunContext& ctx, FileAnalysis& analysis) const {
+void LineReaderOfC::sequence_apart(CallTable& calls, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<FoundApart&>(analysis);
-    made.numbers = made.found.names.numbers_in(ctx);
+    made.numbers = made.found.names.numbers_in(calls);
 }
 
-void LineReaderOfC::read_analysed(RunContext& ctx, std::string_view,
+void LineReaderOfC::read_analysed(Findings& findings, std::string_view,
                                   std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<FoundApart*>(analysis.get());
     if (made == nullptr) return;
     // not sequenced apart (no thread for it): the numbers are made here
-    if (made->numbers.size() != made->found.names.names.size()) sequence_apart(ctx, *made);
+    if (made->numbers.size() != made->found.names.names.size())
+        sequence_apart(findings.model.calls, *made);
     analysis_ = std::move(analysis);
     found_ = &made->found;
     numbers_ = made->numbers.data();
@@ -105,60 +106,65 @@ void LineReaderOfC::find_next() {
         std::min(next_header_at_, next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
 }
 
-void LineReaderOfC::begin_file(RunContext& ctx) {
+void LineReaderOfC::begin_file(Findings& findings) {
     analysis_.reset();
     found_ = nullptr;
-    reset_call_scanner(ctx);
+    reset_call_scanner(findings);
 }
 
 // Every line passes here: all it calls is taken inline (the scan, the
 // detection, the naming of a callee), which spares a call and its saving
 // of registers at each step.
-[[gnu::flatten]] void LineReaderOfC::read_line(RunContext& ctx, std::string_view line,
+[[gnu::flatten]] bool LineReaderOfC::read_line(Findings& findings, const ListingPoint& at,
+                                               int page_number, std::string_view line,
                                                size_t offset) {
     if (found_ != nullptr) {
         // most lines have nothing found in them: one comparison
-        if (offset == next_offset_) enter_found(ctx, line);
-        return;
+        return offset == next_offset_ && enter_found(findings, at, page_number);
     }
     // Only outside every brace block can a line begin a definition; the
     // header line itself is not scanned for calls.
-    if (ctx.listing.brace_depth == 0 && detect_definition(ctx, line)) {
-        add_toc_entry(ctx);
-    } else {
-        scan_line_for_calls(ctx, line, true);
+    if (at.brace_depth == 0 && detect_definition(findings, at, line)) {
+        add_toc_entry(findings, at, page_number);
+        return true;
     }
+    scan_line_for_calls(findings, at, line, true);
+    return false;
 }
 
 // What was found in the line at next_offset_, entered as the line itself
-// would enter it: a header, or the calls in it.
-[[gnu::noinline]] void LineReaderOfC::enter_found(RunContext& ctx, std::string_view line) {
+// would enter it: a header, or the calls in it. True for a header.
+[[gnu::noinline]] bool LineReaderOfC::enter_found(Findings& findings, const ListingPoint& at,
+                                                  int page_number) {
     const auto& headers = found_->headers;
+    bool header = false;
     if (next_header_ < headers.size() && headers[next_header_].offset == next_offset_) {
-        ctx.toc.definition_text.assign(headers[next_header_++].text);
-        mark_header_line(ctx, line);
-        add_toc_entry(ctx);
+        findings.definition_text.assign(headers[next_header_++].text);
+        add_toc_entry(findings, at, page_number);
+        header = true;
     }
-    enter_calls_before(ctx, next_offset_ + 1);
+    enter_calls_before(findings, at, next_offset_ + 1);
     find_next();
+    return header;
 }
 
 // The calls on the pieces before `end`, each on its own line, charged to
 // the function whose body is being listed.
-void LineReaderOfC::enter_calls_before(RunContext& ctx, size_t end) {
+void LineReaderOfC::enter_calls_before(Findings& findings, const ListingPoint& at, size_t end) {
     const auto& calls = found_->calls;
+    CallTable& table = findings.model.calls;
     for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_) {
-        if (!ctx.run.current_function) continue;
-        if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) continue;
+        if (!findings.current_function) continue;
+        if (table.call_refs.size() >= findings.settings.rules.call_ref_limit) continue;
         const LinesFound::Call& call = calls[next_call_];
-        ctx.scan.record_numbered(ctx.run.file_index, ctx.run.current_function_id,
-                                 numbers_[call.name], call.line, ctx.toc.current_definition);
+        table.record_numbered(at.file_index, findings.current_function_id, numbers_[call.name],
+                              call.line, findings.current_definition);
     }
 }
 
-void LineReaderOfC::read_lines_before(RunContext& ctx, size_t end) {
+void LineReaderOfC::read_lines_before(Findings& findings, const ListingPoint& at, size_t end) {
     if (found_ == nullptr) return;
-    enter_calls_before(ctx, end);
+    enter_calls_before(findings, at, end);
     find_next();
 }
 

@@ -13,23 +13,24 @@ namespace zeb {
 class LineReaderOfC : public CReader {
 public:
     bool reads_whole_file() const override { return false; }
-    void read_file(RunContext&, std::string_view) override {}
+    void read_file(Findings&, std::string_view) override {}
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
-    void sequence_apart(RunContext& ctx, FileAnalysis& analysis) const override;
-    void read_analysed(RunContext& ctx, std::string_view text,
+    void sequence_apart(CallTable& calls, FileAnalysis& analysis) const override;
+    void read_analysed(Findings& findings, std::string_view text,
                        std::unique_ptr<FileAnalysis> analysis) override;
     // With the lines looked at already, the reader needs no tracking.
     bool reads_listing_tracking() const override { return found_ == nullptr; }
     // (a line with calls only need not be seen: each call knows its line)
     size_t next_line_wanted() const override { return found_ != nullptr ? next_header_at_ : 0; }
-    void read_lines_before(RunContext& ctx, size_t end) override;
-    void begin_file(RunContext& ctx) override;
-    void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
+    void read_lines_before(Findings& findings, const ListingPoint& at, size_t end) override;
+    void begin_file(Findings& findings) override;
+    bool read_line(Findings& findings, const ListingPoint& at, int page_number,
+                   std::string_view line, size_t offset) override;
 
 private:
-    void enter_found(RunContext& ctx, std::string_view line);
-    void enter_calls_before(RunContext& ctx, size_t end);
+    bool enter_found(Findings& findings, const ListingPoint& at, int page_number);
+    void enter_calls_before(Findings& findings, const ListingPoint& at, size_t end);
     void find_next();
 
     // What was found in the file's lines apart from the run, when they

@@ -1,7 +1,7 @@
 #include "analysis/detector.h"
 
+#include "analysis/findings.h"
 #include "platform/find_any.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -67,25 +67,12 @@ bool find_header(std::string_view line, std::string_view& text) {
     return true;
 }
 
-int detect_definition(RunContext& ctx, std::string_view line) {
-    if (ctx.listing.list_in_comment || ctx.listing.list_in_string) return 0;
+int detect_definition(Findings& findings, const ListingPoint& at, std::string_view line) {
+    if (at.list_in_comment || at.list_in_string) return 0;
     std::string_view text;
     if (!find_header(line, text)) return 0;
-    ctx.toc.definition_text.assign(text);
-    mark_header_line(ctx, line);
+    findings.definition_text.assign(text);
     return 1;
-}
-
-void mark_header_line(RunContext& ctx, std::string_view line) {
-    FdWriter& out = *ctx.run.out;
-    if (ctx.options.number_lines) {
-        out.put('\n');
-        ctx.run.line_count += 1;
-    }
-    if (ctx.options.strike_mode == 3) {
-        out.write(line.substr(0, line.find('(')));
-        out.put('\r');
-    }
 }
 
 }  // namespace zeb

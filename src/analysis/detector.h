@@ -6,19 +6,16 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Findings;
+struct ListingPoint;
 
 // True when the line would begin a function definition, were it outside
 // every comment and string (the caller's to know): text is then its header,
 // a part of the line.
 bool find_header(std::string_view line, std::string_view& text);
-// 1 when the line begins a function definition: definition_text then holds the
-// collected header, and the listing has got its marks (-n, -d). 0 otherwise.
-int detect_definition(RunContext& ctx, std::string_view line);
-// The marks a header's first line gets in the listing, whichever reader
-// found it: an empty line above it with -n, its text up to the '(' struck
-// with -d.
-void mark_header_line(RunContext& ctx, std::string_view line);
+// 1 when the line, listed at `at`, begins a function definition:
+// definition_text then holds the collected header. 0 otherwise.
+int detect_definition(Findings& findings, const ListingPoint& at, std::string_view line);
 
 // 1 when c is one of the characters of set, or the terminator itself.
 int char_in_set(char c, const char* set);

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "run/run_context.h"
+#include "model/calls.h"
 
 namespace zeb {
 
@@ -29,10 +29,10 @@ FileNames FileNames::of(const std::vector<std::string_view>& callees) {
     return n;
 }
 
-std::vector<int> FileNames::numbers_in(RunContext& ctx) const {
+std::vector<int> FileNames::numbers_in(CallTable& calls) const {
     std::vector<int> numbers(names.size());
     for (size_t k = 0; k < numbers.size(); ++k)
-        numbers[k] = ctx.scan.name_numbers.number_of(names[k], hashes[k], ctx.scan.names);
+        numbers[k] = calls.name_numbers.number_of(names[k], hashes[k], calls.names);
     return numbers;
 }
 

@@ -9,7 +9,7 @@
 
 namespace zeb {
 
-struct RunContext;
+struct CallTable;
 
 // names[of_call[c]] is the name the file's call c uses, hashes[k] its
 // NameNumbers::hash_of.
@@ -21,7 +21,7 @@ struct FileNames {
     static FileNames of(const std::vector<std::string_view>& callees);
     // Each name's number in the run's table of names, numbering those not
     // met before.
-    std::vector<int> numbers_in(RunContext& ctx) const;
+    std::vector<int> numbers_in(CallTable& calls) const;
 };
 
 }  // namespace zeb

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "analysis/toc.h"
+#include "model/calls.h"
+#include "model/functions.h"
 #include "platform/quiet_thread.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -65,13 +66,13 @@ void FunctionTreeBuilder::grow() {
     }
 }
 
-int FunctionTreeBuilder::id_of(RunContext& ctx, const std::string& name, bool is_static,
-                               int& counter) {
+int FunctionTreeBuilder::id_of(Arena& arena, const std::string& name, int file_index,
+                               bool is_static, int& counter) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     // (the names of a reader that finds them in tokens hold no zero byte, so
     // they compare here as the tree's strcmp compares them)
     const std::string_view key(name);
-    const int scope = is_static ? ctx.run.file_index : -1;
+    const int scope = is_static ? file_index : -1;
     const uint64_t hash = hash_of(key, scope);
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
@@ -80,7 +81,7 @@ int FunctionTreeBuilder::id_of(RunContext& ctx, const std::string& name, bool is
         if (slots_[i].hash == hash && scope_of(f) == scope && f.name == key)
             return f.id;
     }
-    FunctionNode* fresh = make_function_node(ctx, name, is_static, counter);
+    FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, counter);
     slots_[i] = Slot{hash, fresh};
     ++used_;
     if (used_ >= thread_after_) start_thread();

@@ -15,7 +15,7 @@
 
 namespace zeb {
 
-struct RunContext;
+class Arena;
 struct FunctionNode;
 
 class FunctionTreeBuilder {
@@ -29,8 +29,8 @@ public:
     FunctionTreeBuilder& operator=(const FunctionTreeBuilder&) = delete;
 
     // insert_function_name's result for the id: the function of that name
-    // and scope, made (with ++counter) when it is new.
-    int id_of(RunContext& ctx, const std::string& name, bool is_static, int& counter);
+    // and scope (static: of file_index), made (with ++counter) when it is new.
+    int id_of(Arena& arena, const std::string& name, int file_index, bool is_static, int& counter);
     // Links what is left and returns the root of the whole tree.
     FunctionNode* finish();
 

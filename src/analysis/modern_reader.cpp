@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <utility>
 
-#include "analysis/detector.h"
+#include "analysis/findings.h"
 #include "analysis/line_text.h"
 #include "analysis/toc.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
-void ModernReaderOfC::begin_file(RunContext&) { start_on(CAnalysis{}); }
+void ModernReaderOfC::begin_file(Findings&) { start_on(CAnalysis{}); }
 
-void ModernReaderOfC::read_file(RunContext&, std::string_view text) { start_on(analyse_(text)); }
+void ModernReaderOfC::read_file(Findings&, std::string_view text) { start_on(analyse_(text)); }
 
 namespace {
 
@@ -56,17 +55,18 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
 }
 
 // The run numbers the file's names here, off the listing's thread.
-void ModernReaderOfC::sequence_apart(RunContext& ctx, FileAnalysis& analysis) const {
+void ModernReaderOfC::sequence_apart(CallTable& calls, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<AnalysisApart&>(analysis);
-    made.numbers = made.names.numbers_in(ctx);
+    made.numbers = made.names.numbers_in(calls);
 }
 
-void ModernReaderOfC::read_analysed(RunContext& ctx, std::string_view text,
+void ModernReaderOfC::read_analysed(Findings& findings, std::string_view text,
                                     std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<AnalysisApart*>(analysis.get());
-    if (made == nullptr) return read_file(ctx, text);
+    if (made == nullptr) return read_file(findings, text);
     // not sequenced apart (no thread for it): the numbers are made here
-    if (made->numbers.size() != made->names.names.size()) sequence_apart(ctx, *made);
+    if (made->numbers.size() != made->names.names.size())
+        sequence_apart(findings.model.calls, *made);
     start_on(std::move(made->analysis));
     names_ = std::move(made->names);
     numbers_ = std::move(made->numbers);
@@ -83,14 +83,17 @@ void ModernReaderOfC::start_on(CAnalysis analysis) {
     next_offset_ = 0;
 }
 
-void ModernReaderOfC::enter_definition(RunContext& ctx, FoundDefinition& d, size_t k) {
+void ModernReaderOfC::enter_definition(Findings& findings, const ListingPoint& at,
+                                       int page_number, FoundDefinition& d, size_t k) {
     // The entry line must fit the page: a text too wide loses the end of
     // its parameter list; the name before it keeps its place. The texts are
     // the entry's from here on.
-    const size_t room = toc_text_room(ctx, d.name_offset, ctx.options.page_number);
+    const size_t room =
+        toc_text_room(findings.settings.options.page_width, d.name_offset, page_number);
     std::string text = d.text.size() > room ? shorten_definition_text(d, room) : std::move(d.text);
-    add_toc_entry(ctx, TocDefinition{std::move(text), d.name_offset, std::move(d.name), d.is_static});
-    entered_[k] = Entered{ctx.run.current_function_id, ctx.toc.current_definition};
+    add_toc_entry(findings, at, page_number,
+                  TocDefinition{std::move(text), d.name_offset, std::move(d.name), d.is_static});
+    entered_[k] = Entered{findings.current_function_id, findings.current_definition};
 }
 
 size_t ModernReaderOfC::next_line_wanted() const {
@@ -100,11 +103,11 @@ size_t ModernReaderOfC::next_line_wanted() const {
     return next_definition_ < definitions.size() ? definitions[next_definition_].offset : SIZE_MAX;
 }
 
-void ModernReaderOfC::read_lines_before(RunContext& ctx, size_t end) {
+void ModernReaderOfC::read_lines_before(Findings& findings, const ListingPoint& at, size_t end) {
     if (lines_.line.empty()) return;
     const auto& calls = analysis_.calls;
     for (; next_call_ < calls.size() && lines_.piece[next_call_] < end; ++next_call_)
-        record_use(ctx, next_call_, lines_.line[next_call_]);
+        record_use(findings, at, next_call_, lines_.line[next_call_]);
     find_next();
 }
 
@@ -116,48 +119,47 @@ void ModernReaderOfC::find_next() {
         next_call_ < calls.size() ? calls[next_call_].offset : SIZE_MAX);
 }
 
-void ModernReaderOfC::record_use(RunContext& ctx, size_t k, int line) {
+void ModernReaderOfC::record_use(Findings& findings, const ListingPoint& at, size_t k, int line) {
     const FoundCall& call = analysis_.calls[k];
     if (call.definition >= entered_.size()) return;
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;
-    if (ctx.scan.call_refs.size() >= ctx.rules.call_ref_limit) return;
+    CallTable& table = findings.model.calls;
+    if (table.call_refs.size() >= findings.settings.rules.call_ref_limit) return;
     if (names_.of_call.empty()) {
-        ctx.scan.record(ctx.run.file_index, caller.function_id, call.callee, line,
-                        caller.definition);
+        table.record(at.file_index, caller.function_id, call.callee, line, caller.definition);
         return;
     }
-    ctx.scan.record_numbered(ctx.run.file_index, caller.function_id, numbers_[names_.of_call[k]],
-                             line, caller.definition);
+    table.record_numbered(at.file_index, caller.function_id, numbers_[names_.of_call[k]], line,
+                          caller.definition);
 }
 
-void ModernReaderOfC::read_line(RunContext& ctx, std::string_view line, size_t offset) {
+bool ModernReaderOfC::read_line(Findings& findings, const ListingPoint& at, int page_number,
+                                std::string_view line, size_t offset) {
     // What begins before the end of this line belongs to it (or, cut off by
     // a zero byte, to the first line listed after it). Nothing begins on
     // most lines: they cost one comparison, and no saving of registers for
     // the work below.
     const size_t end = offset + line.size();
-    if (next_offset_ < end) read_what_begins(ctx, line, end);
+    return next_offset_ < end && read_what_begins(findings, at, page_number, end);
 }
 
-[[gnu::noinline]] void ModernReaderOfC::read_what_begins(RunContext& ctx, std::string_view line,
-                                                         size_t end) {
+// True when a definition begins on the line: its first line gets the marks
+// of a header's first line, as the line detector's do.
+[[gnu::noinline]] bool ModernReaderOfC::read_what_begins(Findings& findings, const ListingPoint& at,
+                                                         int page_number, size_t end) {
     auto& definitions = analysis_.definitions;
-    bool marked = false;
+    bool begun = false;
     for (; next_definition_ < definitions.size() && definitions[next_definition_].offset < end;
          ++next_definition_) {
-        if (!marked) {
-            // the marks of the header's first line, as the line detector
-            // writes them
-            marked = true;
-            mark_header_line(ctx, line);
-        }
-        enter_definition(ctx, definitions[next_definition_], next_definition_);
+        begun = true;
+        enter_definition(findings, at, page_number, definitions[next_definition_], next_definition_);
     }
     const auto& calls = analysis_.calls;
     for (; next_call_ < calls.size() && calls[next_call_].offset < end; ++next_call_)
-        record_use(ctx, next_call_, ctx.listing.file_line);
+        record_use(findings, at, next_call_, at.file_line);
     find_next();
+    return begun;
 }
 
 }  // namespace zeb

@@ -23,7 +23,7 @@ public:
     bool reads_whole_file() const override { return true; }
     bool reads_listing_tracking() const override { return false; }
     size_t next_line_wanted() const override;
-    void read_lines_before(RunContext& ctx, size_t end) override;
+    void read_lines_before(Findings& findings, const ListingPoint& at, size_t end) override;
 
     // The line each call of an analysis made apart is listed on, and the
     // piece of that line (SIZE_MAX: none, the call is past the last line).
@@ -31,14 +31,15 @@ public:
         std::vector<int> line;
         std::vector<size_t> piece;
     };
-    void read_file(RunContext& ctx, std::string_view text) override;
+    void read_file(Findings& findings, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
-    void sequence_apart(RunContext& ctx, FileAnalysis& analysis) const override;
-    void read_analysed(RunContext& ctx, std::string_view text,
+    void sequence_apart(CallTable& calls, FileAnalysis& analysis) const override;
+    void read_analysed(Findings& findings, std::string_view text,
                        std::unique_ptr<FileAnalysis> analysis) override;
-    void begin_file(RunContext& ctx) override;
-    void read_line(RunContext& ctx, std::string_view line, size_t offset) override;
+    void begin_file(Findings& findings) override;
+    bool read_line(Findings& findings, const ListingPoint& at, int page_number,
+                   std::string_view line, size_t offset) override;
 
 private:
     // What the table of contents gave a definition: its function id and its
@@ -48,10 +49,11 @@ private:
         int definition = -1;
     };
     void start_on(CAnalysis analysis);
-    void enter_definition(RunContext& ctx, FoundDefinition& d, size_t k);
-    void record_use(RunContext& ctx, size_t k, int line);
+    void enter_definition(Findings& findings, const ListingPoint& at, int page_number,
+                          FoundDefinition& d, size_t k);
+    void record_use(Findings& findings, const ListingPoint& at, size_t k, int line);
     void find_next();
-    void read_what_begins(RunContext& ctx, std::string_view line, size_t end);
+    bool read_what_begins(Findings& findings, const ListingPoint& at, int page_number, size_t end);
 
     Analyse analyse_;
     CAnalysis analysis_;

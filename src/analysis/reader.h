@@ -14,7 +14,9 @@
 
 namespace zeb {
 
-struct RunContext;
+struct CallTable;
+struct Findings;
+struct ListingPoint;
 
 // What a reader makes of a file's whole text on its own, apart from the run.
 struct FileAnalysis {
@@ -50,7 +52,7 @@ public:
     virtual bool reads_whole_file() const = 0;
     // The whole text of the file about to be listed (only when
     // reads_whole_file()). line_slack readable bytes follow it.
-    virtual void read_file(RunContext& ctx, std::string_view text) = 0;
+    virtual void read_file(Findings& findings, std::string_view text) = 0;
     // The analysis of a file's whole text that needs nothing of the run, so
     // that it may be made on another thread ahead of the listing; none when
     // the reader has no such analysis (analyses_apart() false). Safe to call
@@ -58,35 +60,40 @@ public:
     virtual bool analyses_apart() const { return false; }
     virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view) const { return nullptr; }
     // What must be done with an analysis made apart in file order, with the
-    // run's tables, before the file is listed: called for the files in
-    // order, from one thread at a time, never while the listing itself
+    // run's table of calls, before the file is listed: called for the files
+    // in order, from one thread at a time, never while the listing itself
     // reads a file.
-    virtual void sequence_apart(RunContext&, FileAnalysis&) const {}
+    virtual void sequence_apart(CallTable&, FileAnalysis&) const {}
     // read_file, with what analyse_apart made of that very text.
-    virtual void read_analysed(RunContext& ctx, std::string_view text,
+    virtual void read_analysed(Findings& findings, std::string_view text,
                                std::unique_ptr<FileAnalysis> analysis) {
         (void)analysis;
-        read_file(ctx, text);
+        read_file(findings, text);
     }
     // Where in the file the next line starts that the reader must see: the
     // pieces that end before it may be listed without read_line, and then
     // read_lines_before is told where they end. 0 (every line) unless the
     // reader knows already what its lines hold.
     virtual size_t next_line_wanted() const { return 0; }
-    // The lines before `end` were listed without read_line: what they hold
-    // is taken as read_line would have taken it.
-    virtual void read_lines_before(RunContext&, size_t end) { (void)end; }
+    // The lines before `end` were listed without read_line, the listing now
+    // at `at`: what they hold is taken as read_line would have taken it.
+    virtual void read_lines_before(Findings&, const ListingPoint& at, size_t end) {
+        (void)at;
+        (void)end;
+    }
     // Whether the reader looks at the listing's own tracking of braces,
-    // comments and strings (ListingState); the listing skips that tracking
+    // comments and strings (ListingPoint); the listing skips that tracking
     // when neither the reader nor its own switches need it.
     virtual bool reads_listing_tracking() const { return true; }
     // At the start of each file, after its module entry is made.
-    virtual void begin_file(RunContext& ctx) = 0;
+    virtual void begin_file(Findings& findings) = 0;
     // Each line before it is printed: trimmed, at `offset` bytes into the
-    // file, with line_slack readable bytes after it. The reader records the
-    // definition the line begins (writing its marks into the listing) and
-    // the calls it holds.
-    virtual void read_line(RunContext& ctx, std::string_view line, size_t offset) = 0;
+    // file, with line_slack readable bytes after it, listed at `at` on page
+    // page_number. The reader records the definitions the line begins and
+    // the calls it holds. True when the line begins a definition: the
+    // listing then gives it a header line's marks (-n, -d).
+    virtual bool read_line(Findings& findings, const ListingPoint& at, int page_number,
+                           std::string_view line, size_t offset) = 0;
 };
 
 }  // namespace zeb

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "run/exit.h"
-#include "run/run_context.h"
+#include "input/gathering.h"
+#include "model/files.h"
+#include "model/messages.h"
 
 namespace zeb {
 
@@ -19,20 +20,20 @@ bool is_c_source(std::string_view name) {
 
 }  // namespace
 
-std::vector<FoundFile> sources_under(RunContext& ctx, const std::string& directory) {
+std::vector<FoundFile> sources_under(const Gathering& g, const std::string& directory) {
     std::string dir = directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    std::vector<FoundFile> found = ctx.platform.files_under(dir, is_c_source);
+    std::vector<FoundFile> found = g.platform.files_under(dir, is_c_source);
     // std::string compares its bytes as unsigned char: byte order
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
     // A directory was named: the run lists what it holds, never standard
     // input instead; one that holds no source is an input that failed.
-    ctx.files.directory_named = true;
+    g.files.directory_named = true;
     if (found.empty()) {
-        report(ctx, format("%s: no C sources under \"%s\"\n", ctx.run.program_name.c_str(),
-                           directory.c_str()));
-        ctx.run.input_failed = true;
+        report(g.messages, format("%s: no C sources under \"%s\"\n", g.messages.program_name.c_str(),
+                                  directory.c_str()));
+        g.files.input_failed = true;
     }
     return found;
 }

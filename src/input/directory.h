@@ -8,12 +8,12 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Gathering;
 
 // Every *.c and *.h file under the directory, at any depth, in byte order of
 // their paths; symlinked directories are not entered and directories whose
 // names begin with "." are skipped. Paths start with the directory as named,
 // less any trailing "/".
-std::vector<FoundFile> sources_under(RunContext& ctx, const std::string& directory);
+std::vector<FoundFile> sources_under(const Gathering& g, const std::string& directory);
 
 }  // namespace zeb

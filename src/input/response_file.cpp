@@ -1,10 +1,12 @@
 #include "input/response_file.h"
 
 #include "input/directory.h"
+#include "input/gathering.h"
+#include "model/files.h"
+#include "model/messages.h"
+#include "model/settings.h"
 #include "platform/file_io.h"
-#include "run/exit.h"
-#include "run/run_context.h"
-#include "run/spool.h"
+#include "platform/platform.h"
 
 namespace zeb {
 
@@ -44,9 +46,9 @@ bool read_whole_line(LineReader& reader, std::string& line) {
 
 // The next name of the file as the rules read it: the first word of each
 // piece of at most 79 characters, or each whole line. Empty: none on the line.
-bool read_name(RunContext& ctx, LineReader& reader, std::string& name) {
+bool read_name(const RunRules& rules, LineReader& reader, std::string& name) {
     std::string piece;
-    if (ctx.rules.response_whole_lines) {
+    if (rules.response_whole_lines) {
         if (!read_whole_line(reader, piece)) return false;
         name = whole_line_name(std::move(piece));
         return true;
@@ -58,34 +60,34 @@ bool read_name(RunContext& ctx, LineReader& reader, std::string& name) {
 
 }  // namespace
 
-int read_response_file(RunContext& ctx, const std::string& word) {
+int read_response_file(const Gathering& g, const std::string& word) {
     std::string name = word.size() > 2 ? word.substr(2) : std::string();
     InputFile file(name);
     if (!file.is_open()) {
-        report(ctx, "Can't Open Response File " + name + "\n");
+        report(g.messages, "Can't Open Response File " + name + "\n");
         end_run(1);
     }
-    std::vector<FileEntry>& entries = ctx.files.entries;
+    std::vector<FileEntry>& entries = g.files.entries;
     entries.clear();
     uint64_t total = 0;
     LineReader reader(file.fd(), 4096);
     std::string named;
-    const size_t limit = ctx.rules.file_limit;
-    while (entries.size() < limit && read_name(ctx, reader, named)) {
+    const size_t limit = g.rules.file_limit;
+    while (entries.size() < limit && read_name(g.rules, reader, named)) {
         if (named.empty()) continue;  // a line without a word names nothing
-        if (ctx.rules.directories_expand && ctx.platform.is_directory(named)) {
-            for (FoundFile& f : sources_under(ctx, named)) {
+        if (g.rules.directories_expand && g.platform.is_directory(named)) {
+            for (FoundFile& f : sources_under(g, named)) {
                 if (entries.size() >= limit) break;
                 total += f.size;
                 entries.push_back(FileEntry{false, std::move(f.name)});
             }
             continue;
         }
-        if (auto size = ctx.platform.regular_file_size(named)) total += *size;
+        if (auto size = g.platform.regular_file_size(named)) total += *size;
         entries.push_back(FileEntry{false, std::move(named)});
     }
-    check_input_space(ctx, total, response_space_message);
-    return ctx.files.file_count();
+    check_input_space(g, total, response_space_message);
+    return g.files.file_count();
 }
 
 }  // namespace zeb

@@ -5,9 +5,9 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Gathering;
 
-int read_response_file(RunContext& ctx, const std::string& word);
+int read_response_file(const Gathering& g, const std::string& word);
 // The name a response-file line gives: its first blank-separated word, without
 // the line end; empty when the line holds none.
 std::string first_word(const std::string& piece);

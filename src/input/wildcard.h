@@ -5,8 +5,8 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Gathering;
 
-int read_wildcard_files(RunContext& ctx, const std::string& word);
+int read_wildcard_files(const Gathering& g, const std::string& word);
 
 }  // namespace zeb

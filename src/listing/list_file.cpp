@@ -6,20 +6,22 @@
 #include <vector>
 
 #include "analysis/reader.h"
-#include "analysis/toc.h"
+#include "listing/contents.h"
+#include "listing/document.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "model/messages.h"
+#include "model/model.h"
+#include "model/settings.h"
 #include "platform/find_any.h"
-#include "run/exit.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
 namespace {
 
-[[noreturn]] void fail_page_width(RunContext& ctx) {
-    report(ctx, format("%s: page width %d is too small to wrap a line\n",
-                       ctx.run.program_name.c_str(), ctx.options.page_width));
+[[noreturn]] void fail_page_width(Document& doc) {
+    report(doc.messages, format("%s: page width %d is too small to wrap a line\n",
+                                doc.messages.program_name.c_str(), doc.settings.options.page_width));
     end_run(255);
 }
 
@@ -67,23 +69,24 @@ std::string_view line_number_text(ListingState& ls) {
     return std::string_view(t, size);
 }
 
-void write_numbered(RunContext& ctx, const char* text, size_t size) {
-    if (ctx.options.number_lines) {
-        ctx.run.out->write(line_number_text(ctx.listing));
-        ++ctx.listing.line_number;
+void write_numbered(Document& doc, const char* text, size_t size) {
+    FdWriter& out = *doc.page.out;
+    if (doc.settings.options.number_lines) {
+        out.write(line_number_text(doc.listing));
+        ++doc.listing.line_number;
     }
-    ctx.run.out->write(text, size);
-    ctx.run.out->put('\n');
+    out.write(text, size);
+    out.put('\n');
 }
 
-int track_line(RunContext& ctx, std::string_view line, bool slack) {
-    ListingState& ls = ctx.listing;
+int track_line(Document& doc, std::string_view line, bool slack) {
+    ListingState& ls = doc.listing;
     BraceTracking t{ls.list_in_comment, ls.list_in_string, ls.brace_depth};
     const int function_ended = track_braces(t, line, slack);
     ls.list_in_comment = t.in_comment;
     ls.list_in_string = t.in_string;
     ls.brace_depth = t.depth;
-    return ctx.options.extra_lines != 0 ? function_ended : 0;
+    return doc.settings.options.extra_lines != 0 ? function_ended : 0;
 }
 
 }  // namespace
@@ -123,8 +126,8 @@ std::string& expand_tabs(std::string_view line, std::string& out) {
     return out;
 }
 
-std::string take_piece(RunContext& ctx, std::string_view text, long start, long end) {
-    if (end < start) fail_page_width(ctx);
+std::string take_piece(Document& doc, std::string_view text, long start, long end) {
+    if (end < start) fail_page_width(doc);
     size_t s = static_cast<size_t>(start);
     if (s >= text.size()) return std::string();
     return std::string(text.substr(s, static_cast<size_t>(end - start)));
@@ -135,29 +138,29 @@ namespace {
 // The rest of print_line, for a line that does not fit the page as it
 // stands, or whose expansion has no room in the output buffer: apart, so
 // that the common case, inline in the listing's loop, stays small.
-[[gnu::noinline]] void print_long_line(RunContext& ctx, std::string_view line, bool expanded_in_place,
+[[gnu::noinline]] void print_long_line(Document& doc, std::string_view line, bool expanded_in_place,
                                        size_t prefix_len) {
-    FdWriter& out = *ctx.run.out;
-    long W = ctx.options.page_width;
+    FdWriter& out = *doc.page.out;
+    long W = doc.settings.options.page_width;
     long P = static_cast<long>(prefix_len);
     std::string_view e = line;
-    if (expanded_in_place) e = ctx.listing.expanded;
-    else if (line.find('\t') != std::string::npos) e = expand_tabs(line, ctx.listing.expanded);
+    if (expanded_in_place) e = doc.listing.expanded;
+    else if (line.find('\t') != std::string::npos) e = expand_tabs(line, doc.listing.expanded);
     long L = static_cast<long>(e.size());
     if (L + P <= W) {
-        write_numbered(ctx, e.data(), e.size());
+        write_numbered(doc, e.data(), e.size());
         return;
     }
 
     bool at_blank;
-    std::string piece = take_piece(ctx, e, 0, W - P);
+    std::string piece = take_piece(doc, e, 0, W - P);
     size_t b = break_point(piece, at_blank);
-    write_numbered(ctx, piece.data(), b);
+    write_numbered(doc, piece.data(), b);
     long s = static_cast<long>(b) + (at_blank ? 1 : 0);
 
     while (s < L) {
-        if (W - 8 == 0) fail_page_width(ctx);  // a piece of width 0 would never end
-        piece = take_piece(ctx, e, s, s + W - 8);
+        if (W - 8 == 0) fail_page_width(doc);  // a piece of width 0 would never end
+        piece = take_piece(doc, e, s, s + W - 8);
         if ((L - s) + 8 > W) {
             b = break_point(piece, at_blank);
         } else {
@@ -167,24 +170,24 @@ namespace {
         out.write("C       ");
         out.write(piece.data(), b);
         out.put('\n');
-        if (++ctx.run.line_count > ctx.run.page_limit) begin_page(ctx);
+        if (++doc.page.line_count > doc.page.page_limit) begin_page(doc);
         s += static_cast<long>(b) + (at_blank ? 1 : 0);
     }
 }
 
 // print_source_line, inline where the listing takes each line.
-[[gnu::always_inline]] inline int print_line(RunContext& ctx, std::string_view line, bool slack) {
-    int function_ended = ctx.listing.tracking ? track_line(ctx, line, slack) : 0;
+[[gnu::always_inline]] inline int print_line(Document& doc, std::string_view line, bool slack) {
+    int function_ended = doc.listing.tracking ? track_line(doc, line, slack) : 0;
 
-    long W = ctx.options.page_width;
-    std::string_view prefix = ctx.options.number_lines ? line_number_text(ctx.listing)
-                                                       : std::string_view();
+    const ListingOptions& o = doc.settings.options;
+    long W = o.page_width;
+    std::string_view prefix = o.number_lines ? line_number_text(doc.listing) : std::string_view();
     size_t prefix_len = prefix.size();
     long P = static_cast<long>(prefix_len);
 
     // The line is expanded straight into the output buffer; when it fits the
     // page it is kept there, else the wrapping works on a copy.
-    FdWriter& out = *ctx.run.out;
+    FdWriter& out = *doc.page.out;
     size_t room = prefix_len + 3 * line.size() + 1 + line_slack;  // 16-byte copies run over
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
@@ -194,36 +197,49 @@ namespace {
         if (static_cast<long>(len) + P <= W) {
             d[prefix_len + len] = '\n';
             out.commit(prefix_len + len + 1);
-            if (ctx.options.number_lines) ++ctx.listing.line_number;
+            if (o.number_lines) ++doc.listing.line_number;
             return function_ended;
         }
-        ctx.listing.expanded.assign(d + prefix_len, len);
-        print_long_line(ctx, line, true, prefix_len);
+        doc.listing.expanded.assign(d + prefix_len, len);
+        print_long_line(doc, line, true, prefix_len);
         return function_ended;
     }
-    print_long_line(ctx, line, false, prefix_len);
+    print_long_line(doc, line, false, prefix_len);
     return function_ended;
 }
 
 }  // namespace
 
-int print_source_line(RunContext& ctx, std::string_view line, bool slack) {
-    return print_line(ctx, line, slack);
+int print_source_line(Document& doc, std::string_view line, bool slack) {
+    return print_line(doc, line, slack);
+}
+
+void mark_header_line(Document& doc, std::string_view line) {
+    FdWriter& out = *doc.page.out;
+    if (doc.settings.options.number_lines) {
+        out.put('\n');
+        doc.page.line_count += 1;
+    }
+    if (doc.settings.options.strike_mode == 3) {
+        out.write(line.substr(0, line.find('(')));
+        out.put('\r');
+    }
 }
 
 namespace {
 
 // One source line: trimmed, ended at a zero byte, looked at by the reader,
 // then printed. `offset` is where its piece starts in the file.
-void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul, size_t offset) {
-    RunState& run = ctx.run;
-    ListingState& ls = ctx.listing;
+void list_line(Document& doc, const char* text, size_t size, bool may_hold_nul, size_t offset) {
+    PageState& run = doc.page;
+    ListingState& ls = doc.listing;
     const std::string_view line = listed_line(text, size, may_hold_nul);
-    if (ls.after_function) separate_function(ctx);
-    if (run.line_count + 1 > run.page_limit) begin_page(ctx);
-    ctx.reader->read_line(ctx, line, offset);
+    if (ls.after_function) separate_function(doc);
+    if (run.line_count + 1 > run.page_limit) begin_page(doc);
+    if (doc.reader->read_line(doc.findings, ls, run.page_number, line, offset))
+        mark_header_line(doc, line);
     ls.printing_line = ls.file_line;
-    ls.after_function = print_line(ctx, line, true);
+    ls.after_function = print_line(doc, line, true);
     run.line_count += 1;
 }
 
@@ -232,14 +248,15 @@ void list_line(RunContext& ctx, const char* text, size_t size, bool may_hold_nul
 // from piece k on, those that fit the page and the room left on it, and end
 // before the next line the reader must see (the reader then takes what they
 // hold). Returns the piece after them.
-size_t list_plain_lines(RunContext& ctx, const FileReadAhead& ahead, size_t k, size_t& offset,
+size_t list_plain_lines(Document& doc, const FileReadAhead& ahead, size_t k, size_t& offset,
                         bool& line_ended) {
-    RunState& run = ctx.run;
-    ListingState& ls = ctx.listing;
+    PageState& run = doc.page;
+    ListingState& ls = doc.listing;
     if (run.line_count >= run.page_limit) return k;
     const size_t room = static_cast<size_t>(run.page_limit - run.line_count);
-    const size_t wanted = ctx.reader->next_line_wanted();
-    const size_t width = ctx.options.page_width > 0 ? static_cast<size_t>(ctx.options.page_width) : 0;
+    const size_t wanted = doc.reader->next_line_wanted();
+    const int page_width = doc.settings.options.page_width;
+    const size_t width = page_width > 0 ? static_cast<size_t>(page_width) : 0;
     const std::vector<uint16_t>& pieces = ahead.pieces;
     const std::vector<uint32_t>& ends = ahead.expanded_end;
     const char* text = ahead.text.data();
@@ -259,7 +276,7 @@ size_t list_plain_lines(RunContext& ctx, const FileReadAhead& ahead, size_t k, s
     if (e == k) return k;
     run.out->write(ahead.expanded.data() + from, last_end - from);
     if (ahead.numbered) ls.line_number += static_cast<int>(e - k);
-    ctx.reader->read_lines_before(ctx, at);
+    doc.reader->read_lines_before(doc.findings, ls, at);
     run.line_count += static_cast<int>(e - k);
     ls.file_line += lines;
     ls.printing_line = ls.file_line;
@@ -279,32 +296,34 @@ std::string_view read_whole_text(LineReader& in, TextBuffer& text) {
 
 }  // namespace
 
-void list_file(RunContext& ctx) {
-    ListingOptions& o = ctx.options;
-    RunState& run = ctx.run;
-    ListingState& ls = ctx.listing;
+void list_file(Document& doc) {
+    const ListingOptions& o = doc.settings.options;
+    PageState& run = doc.page;
+    ListingState& ls = doc.listing;
+    CReader& reader = *doc.reader;
 
     if (o.use_sections) {
-        o.page_number = 1;
+        run.page_number = 1;
         run.line_count = 0;
     }
-    eject_page(ctx);
-    begin_page(ctx);
-    add_module_entry(ctx);
+    eject_page(doc);
+    begin_page(doc);
+    add_module_entry(doc);
     if (o.number_lines) ls.line_number = 1;
     ls.list_in_comment = 0;
     ls.list_in_string = 0;
     ls.brace_depth = 0;
     ls.after_function = 0;
-    ctx.reader->begin_file(ctx);
+    reader.begin_file(doc.findings);
 
     // (a file listed on its own, as the tests do, has no entry to fill)
     FileEntry unlisted;
-    size_t index = static_cast<size_t>(run.file_index);
-    FileEntry& file = index < ctx.files.entries.size() ? ctx.files.entries[index] : unlisted;
+    std::vector<FileEntry>& entries = doc.model.files.entries;
+    size_t index = static_cast<size_t>(ls.file_index);
+    FileEntry& file = index < entries.size() ? entries[index] : unlisted;
     file.listed = true;
-    file.first_page = o.page_number;
-    file.section = o.use_sections ? o.section_number : 0;
+    file.first_page = run.page_number;
+    file.section = o.use_sections ? run.section_number : 0;
     // A piece of a line too long to read at once does not end in a newline:
     // the next piece is the same physical line.
     size_t offset = 0;
@@ -312,31 +331,31 @@ void list_file(RunContext& ctx) {
     auto list_piece = [&](const char* text, size_t size, bool may_hold_nul) {
         if (line_ended) ++ls.file_line;
         line_ended = text[size - 1] == '\n';
-        list_line(ctx, text, size, may_hold_nul, offset);
+        list_line(doc, text, size, may_hold_nul, offset);
         offset += size;
     };
     ls.file_line = 0;
-    const bool whole = run.ahead != nullptr || ctx.reader->reads_whole_file();
+    const bool whole = ls.ahead != nullptr || reader.reads_whole_file();
     std::string_view text;
-    if (run.ahead != nullptr) {
-        text = std::string_view(run.ahead->text.data(), run.ahead->text.size());
-        ctx.reader->read_analysed(ctx, text, std::move(run.ahead->analysis));
+    if (ls.ahead != nullptr) {
+        text = std::string_view(ls.ahead->text.data(), ls.ahead->text.size());
+        reader.read_analysed(doc.findings, text, std::move(ls.ahead->analysis));
     } else if (whole) {
-        text = read_whole_text(*run.in, ls.whole_text);
-        ctx.reader->read_file(ctx, text);
+        text = read_whole_text(*ls.in, ls.whole_text);
+        reader.read_file(doc.findings, text);
     }
     // the -x blank line after a function, or a reader that reads the state
     // (asked once it has the file)
-    ls.tracking = o.extra_lines != 0 || ctx.reader->reads_listing_tracking();
-    if (run.ahead != nullptr && run.ahead->pieces_found) {
+    ls.tracking = o.extra_lines != 0 || reader.reads_listing_tracking();
+    if (ls.ahead != nullptr && ls.ahead->pieces_found) {
         // the pieces were found, and their lines expanded, where the file
         // was read ahead: the lines that need nothing else go out in blocks
-        const FileReadAhead& ahead = *run.ahead;
+        const FileReadAhead& ahead = *ls.ahead;
         const bool in_blocks = !ls.tracking && ahead.expanded_end.size() == ahead.pieces.size() &&
                                ahead.numbered == (o.number_lines != 0);
         for (size_t k = 0; k < ahead.pieces.size(); ++k) {
             if (in_blocks) {
-                k = list_plain_lines(ctx, ahead, k, offset, line_ended);
+                k = list_plain_lines(doc, ahead, k, offset, line_ended);
                 if (k == ahead.pieces.size()) break;
             }
             list_piece(text.data() + offset, ahead.pieces[k], ahead.may_hold_nul);
@@ -349,12 +368,12 @@ void list_file(RunContext& ctx) {
     } else {
         const char* piece;
         size_t size;
-        while (run.in->next_piece(max_line, piece, size))
-            list_piece(piece, size, run.in->piece_may_hold_nul());
+        while (ls.in->next_piece(max_line, piece, size))
+            list_piece(piece, size, ls.in->piece_may_hold_nul());
     }
     file.bytes = offset;
     file.lines = ls.file_line;
-    if (o.use_sections) o.section_number += 1;
+    if (o.use_sections) run.section_number += 1;
 }
 
 void prepare_listing(FileReadAhead& file, bool numbered) {

@@ -9,10 +9,11 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Document;
 struct FileReadAhead;
 
-void list_file(RunContext& ctx);
+// Lists the file the driver set up (ListingState: in or ahead, file_index).
+void list_file(Document& doc);
 // What the listing of a file read ahead can find in its text before its
 // turn (FileReadAhead), the lines numbered as -n numbers them when
 // `numbered`: safe to call from any thread.
@@ -23,9 +24,13 @@ std::string& trim_line(std::string& line);
 std::string& expand_tabs(std::string_view line, std::string& out);
 // Characters start..end-1 of text (fewer when the text ends first). An end
 // before start cannot happen with a sound page width: the run ends with 255.
-std::string take_piece(RunContext& ctx, std::string_view text, long start, long end);
+std::string take_piece(Document& doc, std::string_view text, long start, long end);
 // slack: line_slack readable bytes follow the line, as they follow the
 // reader's pieces.
-int print_source_line(RunContext& ctx, std::string_view line, bool slack = false);
+int print_source_line(Document& doc, std::string_view line, bool slack = false);
+// The marks a header's first line gets in the listing, whichever reader
+// found it: an empty line above it with -n, its text up to the '(' struck
+// with -d.
+void mark_header_line(Document& doc, std::string_view line);
 
 }  // namespace zeb

@@ -2,16 +2,25 @@
 // and the header file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zeb {
 
-struct RunContext;
+struct Document;
+struct Messages;
 
 int compute_page_limit(int page_length);
-void begin_page(RunContext& ctx);
-void print_heading(RunContext& ctx);
-void separate_function(RunContext& ctx);
-void read_header_file(RunContext& ctx, const std::string& word);
+void begin_page(Document& doc);
+void print_heading(Document& doc);
+void separate_function(Document& doc);
+
+// A header file as -h reads it: its text (up to `limit` bytes, ended at a
+// zero byte) and the newlines it holds. Ends the run when it cannot be opened.
+struct HeaderFile {
+    std::string text;
+    int newlines = 0;
+};
+HeaderFile read_header_file(Messages& messages, size_t limit, const std::string& word);
 
 }  // namespace zeb

@@ -1,6 +1,7 @@
 #include "listing/profiles.h"
 
-#include "run/run_context.h"
+#include "listing/document.h"
+#include "model/settings.h"
 
 namespace zeb {
 
@@ -21,24 +22,24 @@ const PrinterProfile profiles[3] = {
 
 #undef CS
 
-int select_profile(RunContext& ctx) {
-    ctx.run.profile = &profiles[ctx.options.printer_index];
+int select_profile(Document& doc) {
+    doc.page.profile = &profiles[doc.settings.options.printer_index];
     return 1;
 }
 
-static void emit(RunContext& ctx, ControlString PrinterProfile::*field) {
-    ctx.run.out->write((ctx.run.profile->*field).view());
+static void emit(Document& doc, ControlString PrinterProfile::*field) {
+    doc.page.out->write((doc.page.profile->*field).view());
 }
 
-void emit_reset(RunContext& ctx) { emit(ctx, &PrinterProfile::reset); }
-void emit_body_mode(RunContext& ctx) { emit(ctx, &PrinterProfile::body_mode); }
-void emit_title_mode(RunContext& ctx) { emit(ctx, &PrinterProfile::title_mode); }
-void emit_page_eject(RunContext& ctx) { emit(ctx, &PrinterProfile::page_eject); }
-void emit_underline_on(RunContext& ctx) { emit(ctx, &PrinterProfile::underline_on); }
-void emit_underline_off(RunContext& ctx) { emit(ctx, &PrinterProfile::underline_off); }
+void emit_reset(Document& doc) { emit(doc, &PrinterProfile::reset); }
+void emit_body_mode(Document& doc) { emit(doc, &PrinterProfile::body_mode); }
+void emit_title_mode(Document& doc) { emit(doc, &PrinterProfile::title_mode); }
+void emit_page_eject(Document& doc) { emit(doc, &PrinterProfile::page_eject); }
+void emit_underline_on(Document& doc) { emit(doc, &PrinterProfile::underline_on); }
+void emit_underline_off(Document& doc) { emit(doc, &PrinterProfile::underline_off); }
 
-void eject_page(RunContext& ctx) {
-    if (ctx.options.printer_codes) emit_page_eject(ctx);
+void eject_page(Document& doc) {
+    if (doc.settings.options.printer_codes) emit_page_eject(doc);
 }
 
 }  // namespace zeb

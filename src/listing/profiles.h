@@ -6,7 +6,7 @@
 
 namespace zeb {
 
-struct RunContext;
+struct Document;
 
 // A control string may hold a zero byte, so it is kept with its length.
 struct ControlString {
@@ -31,16 +31,16 @@ struct PrinterProfile {
 
 extern const PrinterProfile profiles[3];
 
-int select_profile(RunContext& ctx);
+int select_profile(Document& doc);
 
-void emit_reset(RunContext& ctx);
-void emit_body_mode(RunContext& ctx);
-void emit_title_mode(RunContext& ctx);
-void emit_page_eject(RunContext& ctx);
-void emit_underline_on(RunContext& ctx);
-void emit_underline_off(RunContext& ctx);
+void emit_reset(Document& doc);
+void emit_body_mode(Document& doc);
+void emit_title_mode(Document& doc);
+void emit_page_eject(Document& doc);
+void emit_underline_on(Document& doc);
+void emit_underline_off(Document& doc);
 
 // Every page break goes through here: the eject only while printer codes are on.
-void eject_page(RunContext& ctx);
+void eject_page(Document& doc);
 
 }  // namespace zeb

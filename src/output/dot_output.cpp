@@ -5,10 +5,9 @@
 #include <charconv>
 #include <vector>
 
-#include "output/run_model.h"
+#include "model/view.h"
 #include "output/utf8_text.h"
 #include "platform/file_io.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -76,16 +75,17 @@ private:
 };
 
 // `file_name` is given as it stands inside a DOT string.
-void write_definition(FdWriter& out, const OutputModel& model, size_t d,
+void write_definition(FdWriter& out, const ModelView& view, size_t d,
                       std::string_view file_name, std::string& scratch) {
-    const TocEntry& e = *model.definitions[d];
+    const TocEntry& e = view.definition(d);
+    const bool is_static = view.is_static(d);
     out.write("    d");
     write_number(out, static_cast<long>(d));
     out.write(" [label=");
-    write_dot_string(out, model.names[d], scratch);
-    if (model.is_static[d]) out.write(", shape=box, style=dashed");
+    write_dot_string(out, view.name(d), scratch);
+    if (is_static) out.write(", shape=box, style=dashed");
     out.write(", tooltip=\"");
-    if (model.is_static[d]) out.write("static, ");
+    if (is_static) out.write("static, ");
     out.write(file_name);
     out.put(':');
     write_number(out, e.line);
@@ -100,37 +100,36 @@ void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch
     out.put('"');
 }
 
-void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) {
+void write_call_graph(const ModelView& view, FdWriter& out) {
     std::string scratch;
     out.write("digraph \"calls\" {\n  node [shape=ellipse];\n");
     // The definitions of each file, in the order found.
-    const int file_count = ctx.files.file_count();
+    const int file_count = view.file_count();
     std::vector<std::vector<size_t>> of_file(static_cast<size_t>(file_count));
-    for (size_t d = 0; d < model.definitions.size(); ++d) {
-        int f = model.definitions[d]->file_index;
+    for (size_t d = 0; d < view.definition_count(); ++d) {
+        int f = view.definition(d).file_index;
         if (f >= 0 && f < file_count) of_file[static_cast<size_t>(f)].push_back(d);
     }
     std::string name;
     for (int f = 0; f < file_count; ++f) {
         name.clear();
-        dot_chars(display_name(ctx.files.entries[static_cast<size_t>(f)]), scratch,
+        dot_chars(display_name(view.files().entries[static_cast<size_t>(f)]), scratch,
                   [&](std::string_view piece) { name += piece; });
         out.write("  subgraph cluster_");
         write_number(out, f);
         out.write(" {\n    label=\"");
         out.write(name);
         out.write("\";\n");
-        for (size_t d : of_file[static_cast<size_t>(f)]) write_definition(out, model, d, name, scratch);
+        for (size_t d : of_file[static_cast<size_t>(f)]) write_definition(out, view, d, name, scratch);
         out.write("  }\n");
     }
     // Each pair once, in the order its first call was recorded.
-    const auto& refs = ctx.scan.call_refs;
+    const std::vector<CallRef>& refs = view.calls();
     size_t linked = 0;  // (the set is made for these alone: most calls lead nowhere)
-    for (size_t i = 0; i < refs.size(); ++i)
-        linked += refs[i].caller_definition >= 0 && model.callee[i] >= 0;
+    for (const CallRef& r : refs) linked += r.caller_definition >= 0 && view.callee_definition(r) >= 0;
     PairSet drawn(linked);
-    for (size_t i = 0; i < refs.size(); ++i) {
-        int from = refs[i].caller_definition, to = model.callee[i];
+    for (const CallRef& r : refs) {
+        int from = r.caller_definition, to = view.callee_definition(r);
         if (from < 0 || to < 0) continue;
         if (!drawn.insert(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
         out.write("  d");
@@ -142,19 +141,19 @@ void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out) 
     out.write("}\n");
 }
 
-void write_module_graph(RunContext& ctx, FdWriter& out) {
+void write_module_graph(const ModelView& view, FdWriter& out) {
     std::string scratch;
     out.write("digraph \"modules\" {\n  node [shape=box];\n");
-    const int file_count = ctx.files.file_count();
+    const int file_count = view.file_count();
     for (int m = 0; m < file_count; ++m) {
         out.write("  m");
         write_number(out, m);
         out.write(" [label=");
-        write_dot_string(out, display_name(ctx.files.entries[static_cast<size_t>(m)]), scratch);
+        write_dot_string(out, display_name(view.files().entries[static_cast<size_t>(m)]), scratch);
         out.write("];\n");
     }
     for (int m = 0; m < file_count; ++m) {
-        for (const XrefNode* n = ctx.xref.module_uses[static_cast<size_t>(m)]; n; n = n->next) {
+        for (const XrefNode* n = view.uses(m); n; n = n->next) {
             out.write("  m");
             write_number(out, m);
             out.write(" -> m");

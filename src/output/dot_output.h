@@ -6,18 +6,17 @@
 
 namespace zeb {
 
-struct RunContext;
-struct OutputModel;
+class ModelView;
 class FdWriter;
 
 // One cluster per file, labelled with its name; one node per definition
 // (a static one drawn as a dashed box); one edge per distinct pair of a
 // calling definition and the definition its call leads to.
-void write_call_graph(RunContext& ctx, const OutputModel& model, FdWriter& out);
+void write_call_graph(const ModelView& view, FdWriter& out);
 
 // One node per file; one edge per module relation (a file whose functions
 // call functions of another, or of itself).
-void write_module_graph(RunContext& ctx, FdWriter& out);
+void write_module_graph(const ModelView& view, FdWriter& out);
 
 // A DOT string: in double quotes, with '"' and '\' escaped and a newline
 // written as \n; other bytes as the outputs spell UTF-8 (utf8_text.h), a

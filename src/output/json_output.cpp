@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "output/run_model.h"
+#include "model/settings.h"
+#include "model/view.h"
 #include "output/utf8_text.h"
 #include "platform/file_io.h"
 #include "platform/find_any.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -31,8 +31,8 @@ constexpr size_t block_size = 64 * 1024;
 
 class JsonDocument {
 public:
-    JsonDocument(RunContext& ctx, const OutputModel& model, FdWriter& out)
-        : ctx_(ctx), model_(model), out_(out), buffer_(nullptr, 2 * block_size),
+    JsonDocument(const ModelView& view, FdWriter& out)
+        : view_(view), out_(out), buffer_(nullptr, 2 * block_size),
           json_(buffer_) {}
 
     void write() {
@@ -117,13 +117,13 @@ private:
     }
 
     void write_run() {
-        const ListingOptions& o = ctx_.outputs.switches;
+        const ListingOptions& o = view_.settings.options;
         key("\"zeb\"");
         json_.StartObject();
         key("\"version\"");
         text("3.4.0");
         key("\"mode\"");
-        text(ctx_.mode.modern ? "modern" : "default");
+        text(view_.settings.mode.modern ? "modern" : "default");
         key("\"switches\"");
         json_.StartObject();
         number("\"page_length\"", o.page_length);
@@ -147,7 +147,7 @@ private:
     void write_files() {
         key("\"files\"");
         json_.StartArray();
-        for (const FileEntry& f : ctx_.files.entries) {
+        for (const FileEntry& f : view_.files().entries) {
             json_.StartObject();
             const std::string& name = display_name(f);
             key("\"name\"");
@@ -202,20 +202,22 @@ private:
     void write_definitions() {
         key("\"definitions\"");
         json_.StartArray();
-        for (size_t d = 0; d < model_.definitions.size(); ++d) {
-            const TocEntry& e = *model_.definitions[d];
-            if (needs_no_escape(model_.names[d]) && needs_no_escape(e.text)) {
-                const size_t most = model_.names[d].size() + e.text.size() + 128;
+        for (size_t d = 0; d < view_.definition_count(); ++d) {
+            const TocEntry& e = view_.definition(d);
+            const std::string_view name = view_.name(d);
+            const bool is_static = view_.is_static(d);
+            if (needs_no_escape(name) && needs_no_escape(e.text)) {
+                const size_t most = name.size() + e.text.size() + 128;
                 Piece piece = begin_piece(most, rapidjson::kObjectType);
                 piece.add("{\"name\":");
-                piece.add_text(model_.names[d]);
+                piece.add_text(name);
                 piece.add(",\"file\":");
                 piece.add_int(e.file_index);
                 piece.add(",\"line\":");
                 piece.add_int(e.line);
                 piece.add(",\"page\":");
                 piece.add_int(e.page);
-                piece.add(model_.is_static[d] != 0 ? ",\"static\":true" : ",\"static\":false");
+                piece.add(is_static ? ",\"static\":true" : ",\"static\":false");
                 piece.add(",\"text\":");
                 piece.add_text(e.text);
                 piece.add("}");
@@ -225,11 +227,11 @@ private:
             }
             json_.StartObject();
             key("\"name\"");
-            text(model_.names[d]);
+            text(name);
             number("\"file\"", e.file_index);
             number("\"line\"", e.line);
             number("\"page\"", e.page);
-            flag("\"static\"", model_.is_static[d] != 0);
+            flag("\"static\"", is_static);
             key("\"text\"");
             text(e.text);
             json_.EndObject();
@@ -244,12 +246,9 @@ private:
     void write_calls() {
         key("\"calls\"");
         json_.StartArray();
-        const auto& refs = ctx_.scan.call_refs;
-        for (size_t i = 0; i < refs.size(); ++i) {
-            const CallRef& r = refs[i];
-            const int callee = model_.callee[i];
-            const std::string_view name =
-                callee < 0 ? ctx_.scan.callee_of(r) : std::string_view();
+        for (const CallRef& r : view_.calls()) {
+            const int callee = view_.callee_definition(r);
+            const std::string_view name = callee < 0 ? view_.callee_name(r) : std::string_view();
             if (needs_no_escape(name)) {
                 // numbers, and a name if any: in one piece
                 const size_t most = name.size() + 64;
@@ -291,19 +290,18 @@ private:
     void write_modules() {
         key("\"modules\"");
         json_.StartArray();
-        for (int m = 0; m < ctx_.files.file_count(); ++m) {
+        for (int m = 0; m < view_.file_count(); ++m) {
             json_.StartObject();
             number("\"file\"", m);
-            module_list("\"uses\"", ctx_.xref.module_uses[static_cast<size_t>(m)]);
-            module_list("\"used_by\"", ctx_.xref.module_used_by[static_cast<size_t>(m)]);
+            module_list("\"uses\"", view_.uses(m));
+            module_list("\"used_by\"", view_.used_by(m));
             json_.EndObject();
             spill();
         }
         json_.EndArray();
     }
 
-    RunContext& ctx_;
-    const OutputModel& model_;
+    const ModelView& view_;
     FdWriter& out_;
     rapidjson::StringBuffer buffer_;
     Json json_;
@@ -312,8 +310,6 @@ private:
 
 }  // namespace
 
-void write_json(RunContext& ctx, const OutputModel& model, FdWriter& out) {
-    JsonDocument(ctx, model, out).write();
-}
+void write_json(const ModelView& view, FdWriter& out) { JsonDocument(view, out).write(); }
 
 }  // namespace zeb

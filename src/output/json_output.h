@@ -3,11 +3,10 @@
 
 namespace zeb {
 
-struct RunContext;
-struct OutputModel;
+class ModelView;
 class FdWriter;
 
 // Streams the document to `out` as it goes; nothing of it is built whole.
-void write_json(RunContext& ctx, const OutputModel& model, FdWriter& out);
+void write_json(const ModelView& view, FdWriter& out);
 
 }  // namespace zeb

@@ -1,10 +1,8 @@
 #include "output/pdf_layout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+
+#include "platform/system.h"
 
 namespace zeb {
 
@@ -34,19 +32,6 @@ std::string first_word(std::string_view text) {
     return std::string();
 }
 
-// A small text file whole; none when it cannot be read.
-std::optional<std::string> read_small_file(const char* name) {
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buf[512];
-    ssize_t n;
-    while (text.size() < 64 * 1024 && (n = ::read(fd, buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return text;
-}
-
 }  // namespace
 
 std::optional<Paper> paper_named(std::string_view name) {
@@ -67,7 +52,7 @@ std::optional<Paper> choose_paper(const std::string& option, const char* papersi
 }
 
 std::optional<Paper> system_paper(const std::string& option) {
-    return choose_paper(option, std::getenv("PAPERSIZE"), read_small_file("/etc/papersize"));
+    return choose_paper(option, environment("PAPERSIZE"), read_small_file("/etc/papersize"));
 }
 
 double fit_font_size(const Paper& paper, int columns, int rows, double advance) {

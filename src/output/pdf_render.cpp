@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -14,25 +13,13 @@
 #include "output/pdf_highlight.h"
 #include "output/pdf_page_queue.h"
 #include "output/pdf_targets.h"
+#include "model/settings.h"
+#include "model/view.h"
 #include "platform/file_io.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
 namespace {
-
-std::string read_range(int fd, uint64_t begin, uint64_t end) {
-    std::string text(static_cast<size_t>(end - begin), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::pread(fd, text.data() + got, text.size() - got,
-                            static_cast<off_t>(begin + got));
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    text.resize(got);
-    return text;
-}
 
 // One line of a page: where it starts in the page's text, and its bytes.
 struct Row {
@@ -82,7 +69,7 @@ struct Geometry {
 class Renderer {
 public:
     Renderer(const PdfJob& job, const MonoFonts& fonts)
-        : ctx_(*job.ctx), fd_(job.document_fd), layout_(job.layout), fonts_(fonts),
+        : view_(*job.view), fd_(job.document_fd), layout_(job.layout), fonts_(fonts),
           settings_(job.settings) {}
 
     bool run(int out_fd);
@@ -103,7 +90,7 @@ private:
     void place_spans();
     std::vector<SpanMark> spans_in(const PageRange& range) const;
 
-    const RunContext& ctx_;
+    const ModelView& view_;
     int fd_;
     const DocumentLayout& layout_;
     const MonoFonts& fonts_;
@@ -125,7 +112,7 @@ private:
 
 void Renderer::measure(int& columns, int& rows) {
     int number = 0;
-    for (const PageRange& range : split_pages(ctx_.marks.pages, layout_)) {
+    for (const PageRange& range : split_pages(view_.marks().pages, layout_)) {
         std::string text = read_range(fd_, range.begin, range.end);
         if (!holds_text(text)) continue;  // a sheet the printer would leave empty
         pages_.push_back(PrintedPage{range, ++number});
@@ -137,7 +124,7 @@ void Renderer::measure(int& columns, int& rows) {
 }
 
 void Renderer::place_spans() {
-    for (const SpanMark& s : ctx_.marks.spans) {
+    for (const SpanMark& s : view_.marks().spans) {
         if (s.stream == DocStream::spool && !layout_.has_listing) continue;
         SpanMark placed = s;
         placed.offset = document_offset(layout_, s.stream, s.offset);
@@ -243,7 +230,7 @@ cairo_font_face_t* Renderer::fallback_for(char32_t ch) {
 PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) {
     PreparedPage out;
     out.number = page.number;
-    const PageMark& mark = ctx_.marks.pages[page.range.mark];
+    const PageMark& mark = view_.marks().pages[page.range.mark];
 
     const bool listing = mark.part == PagePart::listing;
     if (listing && mark.file_index != highlighted_file_) {
@@ -262,7 +249,7 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
         lay_out_line(row.text, cells);
         styles.assign(cells.size(), plain);
         if (listing && settings_.highlight && row.start >= body)
-            highlighter_.style_row(row.text, ctx_.options.number_lines != 0, cells, styles);
+            highlighter_.style_row(row.text, view_.settings.options.number_lines != 0, cells, styles);
         const size_t row_end = row.start + row.text.size();
         auto in = [&](const Cell& c, uint64_t from, uint64_t length) {
             uint64_t at = row.start + c.byte;
@@ -324,7 +311,7 @@ void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
 void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
     auto first_of = [&](PagePart part) {
         for (const PrintedPage& p : pages_)
-            if (ctx_.marks.pages[p.range.mark].part == part) return p.number;
+            if (view_.marks().pages[p.range.mark].part == part) return p.number;
         return 0;
     };
     auto add = [&](int parent, const std::string& name, int page, int flags = 0) {
@@ -341,21 +328,16 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
     if (listing_page == 0) return;
     int listing = add(root, "Listing", listing_page, CAIRO_PDF_OUTLINE_FLAG_OPEN);
     // the definitions of each file in the order they were found
-    std::vector<const TocEntry*> found;
-    for (const TocEntry& e : ctx_.toc.entries)
-        if (e.definition >= 0) found.push_back(&e);
-    std::sort(found.begin(), found.end(),
-              [](const TocEntry* a, const TocEntry* b) { return a->definition < b->definition; });
-    const std::vector<std::string>& names = settings_.definition_names;
     for (size_t f = 0; f < settings_.file_names.size(); ++f) {
         int page = targets.module_page(static_cast<int>(f));
         if (page == 0) continue;
         int module = add(listing, settings_.file_names[f], page);
-        for (const TocEntry* e : found) {
-            if (e->file_index != static_cast<int>(f)) continue;
-            size_t d = static_cast<size_t>(e->definition);
-            int at = targets.entry_page(*e);
-            if (at != 0 && d < names.size()) add(module, names[d], at);
+        for (size_t d = 0; d < view_.definition_count(); ++d) {
+            if (!view_.has_definition(d)) continue;
+            const TocEntry& e = view_.definition(d);
+            if (e.file_index != static_cast<int>(f)) continue;
+            int at = targets.entry_page(e);
+            if (at != 0) add(module, std::string(view_.name(d)), at);
         }
     }
 }
@@ -394,7 +376,7 @@ bool Renderer::run(int out_fd) {
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
 
-    Targets targets(ctx_, pages_);
+    Targets targets(view_, pages_);
     // cairo writes the structure a link needs only inside a structure element
     cairo_tag_begin(cr, "Document", "");
     draw_pages(cr, targets);

@@ -15,21 +15,21 @@
 
 namespace zeb {
 
-struct RunContext;
+class ModelView;
 
 struct PdfSettings {
     Paper paper;
     bool highlight = true;
     std::string title;
     std::string create_date;  // "YYYY-MM-DDThh:mm:ssZ", UTC
-    std::vector<std::string> file_names;        // by module number, as displayed
-    std::vector<std::string> definition_names;  // by TocEntry::definition
+    std::vector<std::string> file_names;  // by module number, as displayed
 };
 
-// Everything the module reads: the run (its marks, table of contents and
-// options, never changed), the text document and where the PDF goes.
+// Everything the module reads: the finished run (the view of its model,
+// with its marks and settings, never changed), the text document and
+// where the PDF goes.
 struct PdfJob {
-    const RunContext* ctx = nullptr;
+    const ModelView* view = nullptr;
     int document_fd = -1;
     DocumentLayout layout;
     PdfSettings settings;

@@ -2,20 +2,13 @@
 
 namespace zeb {
 
-Targets::Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages) {
+Targets::Targets(const ModelView& view, const std::vector<PrintedPage>& pages) : view_(view) {
     for (const PrintedPage& p : pages) {
-        const PageMark& m = ctx.marks.pages[p.range.mark];
+        const PageMark& m = view.marks().pages[p.range.mark];
         if (m.part != PagePart::listing) continue;
         auto& list = listing_[m.file_index];
         // the first page of a file holds its first line whatever was counted
         list.push_back({list.empty() ? 0 : m.first_line, p.number});
-    }
-    for (const TocEntry& e : ctx.toc.entries) {
-        if (e.definition < 0) continue;
-        definitions_[e.definition] = &e;
-        auto found = first_of_function_.find(e.function_id);
-        if (found == first_of_function_.end() || found->second->definition > e.definition)
-            first_of_function_[e.function_id] = &e;
     }
 }
 
@@ -25,14 +18,11 @@ int Targets::module_page(int file) const {
 }
 
 int Targets::definition_page(int definition) const {
-    auto it = definitions_.find(definition);
-    return it == definitions_.end() ? 0 : entry_page(*it->second);
+    if (definition < 0 || !view_.has_definition(static_cast<size_t>(definition))) return 0;
+    return entry_page(view_.definition(static_cast<size_t>(definition)));
 }
 
-int Targets::function_page(int id) const {
-    auto it = first_of_function_.find(id);
-    return it == first_of_function_.end() ? 0 : entry_page(*it->second);
-}
+int Targets::function_page(int id) const { return definition_page(view_.first_definition(id)); }
 
 // The last page of the file that starts at or before the header's line.
 int Targets::entry_page(const TocEntry& e) const {

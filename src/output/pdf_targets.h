@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/view.h"
 #include "output/pdf_text.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -19,7 +19,7 @@ struct PrintedPage {
 
 class Targets {
 public:
-    Targets(const RunContext& ctx, const std::vector<PrintedPage>& pages);
+    Targets(const ModelView& view, const std::vector<PrintedPage>& pages);
     // 0 when the page is not in the PDF
     int module_page(int file) const;
     int definition_page(int definition) const;
@@ -28,9 +28,8 @@ public:
     int span_page(const SpanMark& s) const;
 
 private:
+    const ModelView& view_;
     std::map<int, std::vector<std::pair<int, int>>> listing_;  // file: (first line, page)
-    std::map<int, const TocEntry*> definitions_;
-    std::map<int, const TocEntry*> first_of_function_;
 };
 
 }  // namespace zeb

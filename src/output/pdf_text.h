@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_context.h"
+#include "model/marks.h"
 
 namespace zeb {
 

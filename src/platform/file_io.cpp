@@ -276,6 +276,19 @@ void FdWriter::close() {
     }
 }
 
+std::string read_range(int fd, uint64_t begin, uint64_t end) {
+    std::string text(static_cast<size_t>(end - begin), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::pread(fd, text.data() + got, text.size() - got,
+                            static_cast<off_t>(begin + got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
 int open_for_reading(const std::string& name) {
     int fd;
     do {

@@ -118,6 +118,10 @@ private:
 enum class CopyResult { done, read_failed, write_failed };
 CopyResult copy_all(int from, int to);
 
+// Bytes [begin, end) of a file open for reading, fewer when it ends first
+// or a read fails; the position of the descriptor is left as it is.
+std::string read_range(int fd, uint64_t begin, uint64_t end);
+
 // Opens a file for reading; -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& name);
 // Opens a file for writing from its start, creating it when it is missing;

@@ -3,14 +3,16 @@
 #include <new>
 
 #include "analysis/toc.h"
+#include "listing/contents.h"
 #include "listing/list_file.h"
+#include "listing/map_pages.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
+#include "model/view.h"
 #include "output/outputs.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
 #include "platform/quiet_thread.h"
-#include "run/exit.h"
 #include "run/mode.h"
 #include "run/read_ahead.h"
 #include "run/run_context.h"
@@ -27,28 +29,28 @@ constexpr size_t default_input_buffer = 4096;
 
 void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.platform.attach_break();
-    ctx.files.entries.clear();
-    ctx.options.strike_mode = 1;
-    ctx.options.printer_codes = 1;
-    ctx.run.header_line_count = 0;
-    ctx.options.extra_lines = 0;
-    ctx.scan.call_refs.clear();
-    ctx.toc.entries.clear();
-    ctx.toc.entries.reserve(max_toc_entries);
-    ctx.toc.function_tree = nullptr;
-    ctx.xref.module_uses.assign(max_files, nullptr);
-    ctx.xref.module_used_by.assign(max_files, nullptr);
-    ctx.run.program_name = args.empty() ? std::string("zeb") : args[0];
+    ctx.model.files.entries.clear();
+    ctx.settings.options.strike_mode = 1;
+    ctx.settings.options.printer_codes = 1;
+    ctx.settings.header_line_count = 0;
+    ctx.settings.options.extra_lines = 0;
+    ctx.model.calls.call_refs.clear();
+    ctx.model.toc.entries.clear();
+    ctx.model.toc.entries.reserve(max_toc_entries);
+    ctx.model.toc.function_tree = nullptr;
+    ctx.model.xref.module_uses.assign(max_files, nullptr);
+    ctx.model.xref.module_used_by.assign(max_files, nullptr);
+    ctx.messages.program_name = args.empty() ? std::string("zeb") : args[0];
 }
 
 // The clock is read only once the time setting is known to be sound.
 void read_clock(RunContext& ctx) {
     if (!ctx.platform.time_setting_valid()) {
-        report(ctx, format("%s: SOURCE_DATE_EPOCH is not a valid time\n",
-                           ctx.run.program_name.c_str()));
+        report(ctx.messages, format("%s: SOURCE_DATE_EPOCH is not a valid time\n",
+                                    ctx.messages.program_name.c_str()));
         end_run(1);
     }
-    ctx.run.run_timestamp = ctx.platform.timestamp();
+    ctx.doc.page.run_timestamp = ctx.platform.timestamp();
 }
 
 // A named file gets a buffer as large as the heap allows, up to 32767 bytes.
@@ -70,7 +72,7 @@ LineReader& reader_for(RunContext& ctx, int fd) {
         } catch (const std::bad_alloc&) {
         }
     }
-    report(ctx, "Input Buffer failed to allocate.\n");
+    report(ctx.messages, "Input Buffer failed to allocate.\n");
     reader = std::make_unique<LineReader>(fd, default_input_buffer);
     return *reader;
 }
@@ -78,46 +80,50 @@ LineReader& reader_for(RunContext& ctx, int fd) {
 // A reader that analyses whole files apart from the run gets the files read
 // and analysed ahead, on other threads, while the ones before are listed.
 std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
-    if (!ctx.reader->analyses_apart()) return nullptr;  // (before the processors are counted)
-    const size_t count = ctx.files.entries.size();
+    const CReader& reader = *ctx.doc.reader;
+    if (!reader.analyses_apart()) return nullptr;  // (before the processors are counted)
+    const std::vector<FileEntry>& entries = ctx.model.files.entries;
+    const size_t count = entries.size();
     const unsigned threads = read_ahead_threads(count);
     if (threads == 0) return nullptr;
     std::vector<std::string> names;
     names.reserve(count);
-    for (const FileEntry& entry : ctx.files.entries)
-        names.push_back(entry.is_stdin ? std::string() : entry.name);
+    for (const FileEntry& entry : entries) names.push_back(entry.is_stdin ? std::string() : entry.name);
     // the first file is wanted at once: the listing reads it itself, the
     // usual way unless the whole of it may be read in one go
-    if (!ctx.rules.first_file_ahead) names[0].clear();
-    const CReader& reader = *ctx.reader;
-    const bool numbered = ctx.options.number_lines != 0;
+    if (!ctx.settings.rules.first_file_ahead) names[0].clear();
+    const bool numbered = ctx.settings.options.number_lines != 0;
+    CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
-        [&reader, &ctx](FileAnalysis& analysis) { reader.sequence_apart(ctx, analysis); }, threads,
+        [&reader, &calls](FileAnalysis& analysis) { reader.sequence_apart(calls, analysis); }, threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
         [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
 }
 
 void list_all_files(RunContext& ctx, ReadAhead* ahead) {
-    RunState& run = ctx.run;
-    int count = ctx.files.file_count();
+    PageState& page = ctx.doc.page;
+    ListingState& listing = ctx.doc.listing;
+    FileList& files = ctx.model.files;
+    const char* program = ctx.messages.program_name.c_str();
+    int count = files.file_count();
     for (int i = 0; i < count; ++i) {
-        const FileEntry& entry = ctx.files.entries[static_cast<size_t>(i)];
+        const FileEntry& entry = files.entries[static_cast<size_t>(i)];
         std::unique_ptr<LineReader> stdin_reader;
         LineReader* reader = nullptr;
         std::unique_ptr<InputFile> file;
         std::unique_ptr<FileReadAhead> read = ahead ? ahead->take(static_cast<size_t>(i)) : nullptr;
         if (entry.is_stdin) {
-            run.page_title = "Standard Input";
-            progress(ctx, "Accepting Input from STDIN, ^D to END\n");
+            page.page_title = "Standard Input";
+            progress(ctx.messages, "Accepting Input from STDIN, ^D to END\n");
             stdin_reader = std::make_unique<LineReader>(ctx.stdin_fd, default_input_buffer);
             reader = stdin_reader.get();
         } else {
-            run.page_title = entry.name;
+            page.page_title = entry.name;
             // Where the rules ask for it, the text of a file read ahead
             // stands only while the same file stands under its name; else
             // the file is read now, as it is at its turn.
-            if (read && ctx.rules.files_at_their_turn && identity_of(entry.name) != read->identity) {
+            if (read && ctx.settings.rules.files_at_their_turn && identity_of(entry.name) != read->identity) {
                 read.reset();
                 ahead->read_by_listing(static_cast<size_t>(i));
             }
@@ -125,36 +131,45 @@ void list_all_files(RunContext& ctx, ReadAhead* ahead) {
             if (!read) {
                 file = std::make_unique<InputFile>(entry.name);
                 if (!file->is_open()) {
-                    report(ctx, format("%s: Can't open file \"%s\"\n", run.program_name.c_str(),
-                                       entry.name.c_str()));
-                    run.input_failed = true;
+                    report(ctx.messages, format("%s: Can't open file \"%s\"\n", program, entry.name.c_str()));
+                    files.input_failed = true;
                     continue;
                 }
             }
-            progress(ctx, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
-                                 entry.name.c_str()));
+            progress(ctx.messages, format("\nReading File #%3d of %3d: \" %s \"", i + 1, count,
+                                          entry.name.c_str()));
             if (file) reader = &reader_for(ctx, file->fd());
         }
-        run.current_function.reset();
-        run.file_index = i;
-        run.in = reader;
-        run.ahead = read.get();
-        list_file(ctx);
-        run.in = nullptr;
-        run.ahead = nullptr;
+        ctx.findings.current_function.reset();
+        listing.file_index = i;
+        listing.in = reader;
+        listing.ahead = read.get();
+        list_file(ctx.doc);
+        listing.in = nullptr;
+        listing.ahead = nullptr;
         if (reader != nullptr && reader->read_failed()) {
             // The listing ended where the read failed; the next file follows.
-            report(ctx, format("%s: read error on file \"%s\"\n", run.program_name.c_str(),
-                               display_name(entry).c_str()));
-            run.input_failed = true;
+            report(ctx.messages, format("%s: read error on file \"%s\"\n", program,
+                                        display_name(entry).c_str()));
+            files.input_failed = true;
         }
         if (file || read) {
             file.reset();
             read.reset();
-            hold_progress(ctx, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                                      ctx.toc.toc_count(), ctx.scan.ref_count()));
+            hold_progress(ctx.messages, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
+                                               ctx.model.toc.toc_count(), ctx.model.calls.ref_count()));
         }
     }
+}
+
+// The PDF's text document in place of standard output, its marks kept.
+void open_pdf(RunContext& ctx) {
+    PdfRun& pdf = ctx.outputs.pdf;
+    open_pdf_output(pdf, ctx.platform, ctx.settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    if (pdf.document_fd < 0) return;
+    ctx.run.stdout_fd_before_pdf = ctx.doc.stdout_fd;
+    ctx.doc.stdout_fd = pdf.document_fd;
+    ctx.model.marks.enabled = true;
 }
 
 void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
@@ -167,45 +182,68 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     // The mode holds for the whole run, wherever --modern stands: its rules
     // must be known before the first file name is read.
     choose_mode(ctx);
-    ctx.scan.call_refs.reserve(ctx.rules.call_refs_reserved);
-    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
-    progress(ctx, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
-                  "Version 3.4  May 1990\n\n");
+    const Settings& settings = ctx.settings;
+    ctx.model.calls.call_refs.reserve(settings.rules.call_refs_reserved);
+    if (settings.rules.clear_screen) ctx.platform.clear_screen(ctx.messages.fd);
+    progress(ctx.messages, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                           "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
-    if (ctx.files.file_count() == 0 && !ctx.files.directory_named)
-        ctx.files.entries.push_back(FileEntry{true, std::string()});
-    ctx.run.page_limit = compute_page_limit(ctx.options.page_length);
-    open_outputs(ctx);
-    open_pdf_output(ctx);
+    // The settings are whole: from here on they are only read.
+    FileList& files = ctx.model.files;
+    if (files.file_count() == 0 && !files.directory_named)
+        files.entries.push_back(FileEntry{true, std::string()});
+    PageState& page = ctx.doc.page;
+    page.page_limit = compute_page_limit(settings.options.page_length);
+    page.page_number = settings.options.page_number;
+    page.section_number = settings.options.section_number;
+    open_outputs(ctx.outputs, settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    open_pdf(ctx);
     // The threads begin to read ahead while the spool is made. The other
     // files the run writes are open by now: a named file that is one of
     // them is read as it is once opened.
     std::unique_ptr<ReadAhead> ahead = start_read_ahead(ctx);
     open_spool(ctx);
-    select_profile(ctx);
+    select_profile(ctx.doc);
 
     list_all_files(ctx, ahead.get());
     ahead.reset();
-    complete_function_tree(ctx);
+    complete_function_tree(ctx.findings);
 
-    if (ctx.options.page_number > 1 || ctx.run.line_count > 0) eject_page(ctx);
+    if (page.page_number > 1 || page.line_count > 0) eject_page(ctx.doc);
     close_spool(ctx);
-    progress(ctx, "\n");
+    progress(ctx.messages, "\n");
     check_spool_space(ctx);
-    const bool text = writes_text_document(ctx);
-    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == 1)) print_toc(ctx);
-    if (text) run_cross_reference(ctx);
-    else link_calls(ctx);
-    write_outputs(ctx);
-    if (text && (ctx.options.toc_mode == 0 || ctx.options.toc_mode == -1)) copy_spool_to_output(ctx);
+    const bool text = writes_text_document(ctx.outputs);
+    const int toc_mode = settings.options.toc_mode;
+    if (text && (toc_mode == 0 || toc_mode == 1)) print_toc(ctx.doc);
+    const FunctionIndex index(ctx.model.toc.function_tree, ctx.model.toc.function_id_count);
+    const ModelView view = run_cross_reference(ctx, text, index);
+    write_outputs(ctx.outputs, view, ctx.messages);
+    if (text && (toc_mode == 0 || toc_mode == -1)) copy_spool_to_output(ctx);
     // Everything written through the stream must have arrived, with -t too.
-    ctx.standard_output().flush();
-    if (ctx.standard_output().failed()) throw WriteFailure{Sink::standard_output};
-    write_pdf(ctx);
+    FdWriter& out = ctx.doc.standard_output();
+    out.flush();
+    if (out.failed()) throw WriteFailure{Sink::standard_output};
+    write_pdf(ctx.outputs.pdf, ctx.platform, view, ctx.messages,
+              toc_mode != 1 && ctx.run.spool_name.has_value(), out.position());
     finish_run(ctx);
 }
 
 }  // namespace
+
+ModelView run_cross_reference(RunContext& ctx, bool text, const FunctionIndex& index) {
+    if (text) {
+        PageState& page = ctx.doc.page;
+        page.page_number = -1;
+        page.line_count = 0;
+        page.out = &ctx.doc.standard_output();
+        progress(ctx.messages, "\n\n\tLinking Cross References.....\n\n");
+    }
+    link_calls(ctx.model, ctx.settings.rules, index);
+    ModelView view(ctx.model, ctx.settings, index);
+    if (text) print_maps(ctx.doc, view);
+    return view;
+}
 
 int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     int status = 1;
@@ -214,9 +252,9 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
             run_sections(ctx, args);
         } catch (const WriteFailure& failure) {
             // No allocation on this path: it may be taken with the heap exhausted.
-            report(ctx, ctx.run.program_name);
-            report(ctx, failure.sink == Sink::spool ? ": Can't write temp file!\n"
-                                                    : ": write error (1)\n");
+            report(ctx.messages, ctx.messages.program_name);
+            report(ctx.messages, failure.sink == Sink::spool ? ": Can't write temp file!\n"
+                                                             : ": write error (1)\n");
             end_run(1);
         }
     } catch (const RunExit& exit) {
@@ -228,10 +266,14 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
             status = exit.status;
         }
     }
-    close_outputs(ctx);
+    close_outputs(ctx.outputs);
     remove_spool(ctx);
-    discard_pdf(ctx);
-    report(ctx, "");  // anything still held back
+    discard_pdf(ctx.outputs.pdf, ctx.platform);
+    if (ctx.run.stdout_fd_before_pdf >= 0) {
+        ctx.doc.stdout_fd = ctx.run.stdout_fd_before_pdf;
+        ctx.run.stdout_fd_before_pdf = -1;
+    }
+    report(ctx.messages, "");  // anything still held back
     return status;
 }
 

@@ -1,23 +1,16 @@
 #include "run/mode.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "analysis/default_reader.h"
 #include "analysis/modern_reader.h"
 #include "platform/quiet_thread.h"
+#include "platform/system.h"
 #include "run/run_context.h"
-#include "xref/callee_lookup.h"
 
 namespace zeb {
 
 namespace {
-
-// The directory of temporary files: $TMPDIR, or /tmp when it is unset or empty.
-std::string temporary_directory() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir != nullptr && *dir != '\0' ? std::string(dir) : std::string("/tmp");
-}
 
 // A whole project: no limit but memory, maps that keep every name whole and
 // lead to the code, and the manners of a Unix tool.
@@ -32,11 +25,13 @@ RunRules project_rules(RunContext& ctx) {
     r.header_limit = RunRules::unlimited;
     r.response_whole_lines = true;
     r.directories_expand = true;
+    // names as C scopes them
+    r.name_scope = NameScope::by_file;
     r.map_names_whole = true;
     r.map_pages = true;
     r.map_static_marks = true;
     r.long_title_gap = "  ";
-    r.show_progress = ctx.mode.verbose || ctx.platform.is_terminal(ctx.stderr_fd);
+    r.show_progress = ctx.settings.mode.verbose || ctx.platform.is_terminal(ctx.messages.fd);
     r.progress_as_lines = true;
     r.clear_screen = false;
     r.spool_directory = temporary_directory();
@@ -52,15 +47,11 @@ RunRules project_rules(RunContext& ctx) {
 }  // namespace
 
 void choose_mode(RunContext& ctx) {
-    ctx.rules = ctx.mode.modern ? project_rules(ctx) : RunRules{};
-    if (ctx.mode.modern) {
-        // C as it is written today: whole files, and names as C scopes them
-        ctx.reader = std::make_unique<ModernReaderOfC>();
-        ctx.xref.make_callee_lookup = lookup_with_file_scope;
-    } else {
-        ctx.reader = std::make_unique<LineReaderOfC>();
-        ctx.xref.make_callee_lookup = lookup_ignoring_case;
-    }
+    const bool modern = ctx.settings.mode.modern;
+    ctx.settings.rules = modern ? project_rules(ctx) : RunRules{};
+    // C as it is written today, whole files; or a line at a time
+    if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>();
+    else ctx.doc.reader = std::make_unique<LineReaderOfC>();
 }
 
 }  // namespace zeb

@@ -1,5 +1,5 @@
 // The one place where the run's mode is chosen: which reader of C the
-// listing talks to, and the rules of the run that go with it (ctx.rules).
+// listing talks to, and the rules of the run that go with it (settings.rules).
 #pragma once
 
 namespace zeb {

@@ -4,16 +4,9 @@
 
 #include "listing/profiles.h"
 #include "platform/file_io.h"
-#include "run/exit.h"
 #include "run/run_context.h"
 
 namespace zeb {
-
-const char wildcard_space_message[] =
-    "Insufficient Disk Space!\nMinimum of %lu bytes needed.\n\nYou Have %lu bytes free\n";
-const char response_space_message[] =
-    "Insufficient Disk Space!\nMinimum of %lu bytes needed.                      \n"
-    "You Have %lu bytes free\n";
 
 namespace {
 
@@ -26,19 +19,15 @@ constexpr size_t spool_block = 64 * 1024;
 constexpr uint64_t spool_background_from = uint64_t{4} << 20;
 constexpr size_t spool_background_buffer = size_t{1} << 20;
 
-std::string space_message(const char* fmt, uint64_t a, uint64_t b) {
-    return format(fmt, static_cast<unsigned long>(a), static_cast<unsigned long>(b));
-}
-
 }  // namespace
 
 void open_spool(RunContext& ctx) {
     std::string name = "ZEB$XXXXXX.TMP";
-    const std::string& dir = ctx.rules.spool_directory;
+    const std::string& dir = ctx.settings.rules.spool_directory;
     if (!dir.empty()) name = (dir.back() == '/' ? dir : dir + "/") + name;
     int fd = ctx.platform.create_spool(name, 4);
     if (fd < 0) {
-        report(ctx, format("%s: Can't open temp file!\n", ctx.run.program_name.c_str()));
+        report(ctx.messages, format("%s: Can't open temp file!\n", ctx.messages.program_name.c_str()));
         end_run(1);
     }
     try {
@@ -52,10 +41,11 @@ void open_spool(RunContext& ctx) {
     }
     // a whole project's listing is written while the next part is printed,
     // once it is long enough to be worth a thread
-    if (ctx.rules.spool_in_background)
+    if (ctx.settings.rules.spool_in_background)
         ctx.run.spool_out->write_in_background(spool_background_buffer, spool_background_from);
     ctx.run.spool_out->write_in_blocks(spool_block);
-    ctx.run.out = ctx.run.spool_out.get();
+    ctx.doc.page.out = ctx.run.spool_out.get();
+    ctx.doc.spool = ctx.run.spool_out.get();
 }
 
 void close_spool(RunContext& ctx) {
@@ -64,23 +54,14 @@ void close_spool(RunContext& ctx) {
 
 // The file system of the spool file, wherever the mode puts it.
 uint64_t free_space(RunContext& ctx) {
-    const std::string& dir = ctx.rules.spool_directory;
-    return ctx.platform.free_space(dir.empty() ? std::string(".") : dir);
-}
-
-void check_input_space(RunContext& ctx, uint64_t total, const char* message) {
-    uint64_t needed = 2 * total;
-    uint64_t free = free_space(ctx);
-    if (needed < free) return;
-    report(ctx, space_message(message, needed, free));
-    end_run(1);
+    return ctx.platform.free_space(spool_folder(ctx.settings.rules));
 }
 
 void check_spool_space(RunContext& ctx) {
     uint64_t free = free_space(ctx);
     uint64_t size = ctx.platform.regular_file_size(*ctx.run.spool_name).value_or(0);
     if (size < free) return;
-    report(ctx, format("Insufficient Disk Space!\n                   \nMinimum of %lu bytes "
+    report(ctx.messages, format("Insufficient Disk Space!\n                   \nMinimum of %lu bytes "
                        "needed.                   \n%lu bytes are available\n"
                        "                   \nDo You wish to continue? (Y/N)",
                        static_cast<unsigned long>(size), static_cast<unsigned long>(free)));
@@ -89,31 +70,31 @@ void check_spool_space(RunContext& ctx) {
         if (key < 0) {
             // No one can answer: never hang, and never pass an unwritten
             // document off as a success.
-            report(ctx, "\n");
+            report(ctx.messages, "\n");
             end_run(1);
         }
         if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
         if (key == 'N') finish_run(ctx);
         if (key == 'Y') break;
     }
-    report(ctx, "\n\n");
+    report(ctx.messages, "\n\n");
 }
 
 void copy_spool_to_output(RunContext& ctx) {
     InputFile spool(*ctx.run.spool_name);
     if (!spool.is_open()) {
-        report(ctx, format("%s: can't open temp file\n", ctx.run.program_name.c_str()));
+        report(ctx.messages, format("%s: can't open temp file\n", ctx.messages.program_name.c_str()));
         end_run(1);
     }
-    emit_reset(ctx);
-    ctx.run.out->flush();
-    switch (copy_all(spool.fd(), ctx.stdout_fd)) {
+    emit_reset(ctx.doc);
+    ctx.doc.page.out->flush();
+    switch (copy_all(spool.fd(), ctx.doc.stdout_fd)) {
     case CopyResult::done:
         return;
     case CopyResult::write_failed:
         throw WriteFailure{Sink::standard_output};
     case CopyResult::read_failed:
-        report(ctx, format("%s: Can't read temp file!\n", ctx.run.program_name.c_str()));
+        report(ctx.messages, format("%s: Can't read temp file!\n", ctx.messages.program_name.c_str()));
         end_run(1);  // the spool is removed on the way out
     }
 }
@@ -124,6 +105,7 @@ void remove_spool(RunContext& ctx) {
         close_fd(ctx.run.spool_out->fd());
     }
     ctx.run.spool_out.reset();
+    ctx.doc.spool = nullptr;
     if (ctx.run.spool_name) {
         ctx.platform.remove_spool(*ctx.run.spool_name);
         ctx.run.spool_name.reset();
@@ -132,11 +114,11 @@ void remove_spool(RunContext& ctx) {
 
 void finish_run(RunContext& ctx) {
     remove_spool(ctx);
-    end_run(ctx.run.input_failed ? 1 : 0);
+    end_run(ctx.model.files.input_failed ? 1 : 0);
 }
 
 void fail_out_of_memory(RunContext& ctx) {
-    report(ctx, "\nMemory Allocation Error\n");
+    report(ctx.messages, "\nMemory Allocation Error\n");
     remove_spool(ctx);
     end_run(1);
 }

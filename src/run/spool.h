@@ -9,14 +9,10 @@ namespace zeb {
 
 struct RunContext;
 
-extern const char wildcard_space_message[];
-extern const char response_space_message[];
-
+// Makes the spool and points the document's output at it.
 void open_spool(RunContext& ctx);
 void close_spool(RunContext& ctx);
 uint64_t free_space(RunContext& ctx);
-// Ends the run with status 1 unless twice the total is less than the free space.
-void check_input_space(RunContext& ctx, uint64_t total, const char* message);
 void check_spool_space(RunContext& ctx);
 void copy_spool_to_output(RunContext& ctx);
 // Removes the spool file if there is one; safe to call more than once.

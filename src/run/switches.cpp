@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "input/directory.h"
+#include "input/gathering.h"
 #include "input/response_file.h"
 #include "input/wildcard.h"
 #include "listing/page.h"
 #include "platform/file_io.h"
-#include "run/exit.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -19,18 +19,24 @@ constexpr long max_value = 32767;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+Gathering gathering(RunContext& ctx) {
+    return Gathering{ctx.platform, ctx.settings.rules, ctx.messages, ctx.model.files};
+}
+
 void append_entry(RunContext& ctx, FileEntry entry) {
-    if (ctx.files.entries.size() >= ctx.rules.file_limit) {
-        report(ctx, format("%s: too many files\n", ctx.run.program_name.c_str()));
+    std::vector<FileEntry>& entries = ctx.model.files.entries;
+    if (entries.size() >= ctx.settings.rules.file_limit) {
+        report(ctx.messages, format("%s: too many files\n", ctx.messages.program_name.c_str()));
         end_run(1);
     }
-    ctx.files.entries.push_back(std::move(entry));
+    entries.push_back(std::move(entry));
 }
 
 // A file name, or a directory that stands for the sources under it.
 void append_name(RunContext& ctx, const std::string& name) {
-    if (ctx.rules.directories_expand && ctx.platform.is_directory(name)) {
-        for (FoundFile& f : sources_under(ctx, name))
+    if (ctx.settings.rules.directories_expand && ctx.platform.is_directory(name)) {
+        Gathering g = gathering(ctx);
+        for (FoundFile& f : sources_under(g, name))
             append_entry(ctx, FileEntry{false, std::move(f.name)});
         return;
     }
@@ -99,8 +105,8 @@ const LongOption long_options[] = {
 };
 
 [[noreturn]] void fail_option(RunContext& ctx, const std::string& message) {
-    const char* name = ctx.run.program_name.c_str();
-    report(ctx, format("%s: %s\nTry '%s --help' for more information.\n", name, message.c_str(),
+    const char* name = ctx.messages.program_name.c_str();
+    report(ctx.messages, format("%s: %s\nTry '%s --help' for more information.\n", name, message.c_str(),
                        name));
     end_run(1);
 }
@@ -119,7 +125,7 @@ std::string long_options_text() {
 
 // --help and --version: the text on standard output, status 0.
 [[noreturn]] void print_and_end(RunContext& ctx, const std::string& text) {
-    if (!write_all(ctx.stdout_fd, text.data(), text.size())) throw WriteFailure{Sink::standard_output};
+    if (!write_all(ctx.doc.stdout_fd, text.data(), text.size())) throw WriteFailure{Sink::standard_output};
     end_run(0);
 }
 
@@ -141,11 +147,11 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     case Takes::help:
         print_and_end(ctx, usage_text(ctx) + long_options_text());
     case Takes::version:
-        print_and_end(ctx, format("%s 3.4.0\n", ctx.run.program_name.c_str()));
+        print_and_end(ctx, format("%s 3.4.0\n", ctx.messages.program_name.c_str()));
     case Takes::paper:
         if (value != "a4" && value != "letter") {
-            const char* prog = ctx.run.program_name.c_str();
-            report(ctx, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
+            const char* prog = ctx.messages.program_name.c_str();
+            report(ctx.messages, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
                                "'a4', 'letter'.\nTry '%s --help' for more information.\n",
                                prog, value.c_str(), prog));
             end_run(1);
@@ -155,7 +161,7 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     case Takes::nothing:
         break;
     }
-    found->apply(ctx.mode, value);
+    found->apply(ctx.settings.mode, value);
 }
 
 }  // namespace
@@ -166,7 +172,7 @@ void check_long_options(RunContext& ctx, const std::vector<std::string>& words) 
         if (is_long_option(word)) take_long_option(ctx, word);
     }
     // Standard output holds one document: two outputs there would mix.
-    const ModeOptions& m = ctx.mode;
+    const ModeOptions& m = ctx.settings.mode;
     int to_standard_output = 0;
     for (const auto* file : {&m.json_file, &m.dot_file, &m.dot_modules_file, &m.pdf_file})
         if (*file && **file == "-") ++to_standard_output;
@@ -175,7 +181,7 @@ void check_long_options(RunContext& ctx, const std::vector<std::string>& words) 
 }
 
 void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
-    ListingOptions& o = ctx.options;
+    ListingOptions& o = ctx.settings.options;
     bool names_only = false;  // after "--"
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -196,21 +202,28 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
         char letter = word[1];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         switch (letter) {
-        case '@':
-            read_response_file(ctx, word);
+        case '@': {
+            Gathering g = gathering(ctx);
+            read_response_file(g, word);
             break;
-        case 'A':
-            read_wildcard_files(ctx, word);
+        }
+        case 'A': {
+            Gathering g = gathering(ctx);
+            read_wildcard_files(g, word);
             break;
+        }
         case 'C':
             o.printer_codes = 0;
             break;
         case 'D':
             o.strike_mode = 3;
             break;
-        case 'H':
-            read_header_file(ctx, word);
+        case 'H': {
+            HeaderFile header = read_header_file(ctx.messages, ctx.settings.rules.header_limit, word);
+            ctx.settings.header_text = std::move(header.text);
+            ctx.settings.header_line_count += header.newlines;
             break;
+        }
         case 'L':
             o.page_length = switch_value(ctx, words, i);
             break;
@@ -247,7 +260,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
 
 std::string usage_text(RunContext& ctx) {
     std::string s;
-    s += format("\nUsage: %s SWITCHES filename [...]", ctx.run.program_name.c_str());
+    s += format("\nUsage: %s SWITCHES filename [...]", ctx.messages.program_name.c_str());
     s += format("\n----------------------------- VERSION %d.%d SWITCHES ------------------------\n",
                 3, 3);
     s += "           -@*    Replace * with Response Filename (1 filename per line    )\n";
@@ -274,8 +287,8 @@ std::string usage_text(RunContext& ctx) {
 }
 
 void show_usage(RunContext& ctx) {
-    if (ctx.rules.clear_screen) ctx.platform.clear_screen(ctx.stderr_fd);
-    report(ctx, usage_text(ctx));
+    if (ctx.settings.rules.clear_screen) ctx.platform.clear_screen(ctx.messages.fd);
+    report(ctx.messages, usage_text(ctx));
     end_run(1);
 }
 

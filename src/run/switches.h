@@ -12,7 +12,7 @@ struct RunContext;
 // done: the first of --help, --version and an unknown or malformed long
 // option ends the run (--help and --version on standard output, status 0;
 // the others with a message, status 1). The other long options fill
-// ctx.mode. Words after "--" are never options.
+// the settings' mode options. Words after "--" are never options.
 void check_long_options(RunContext& ctx, const std::vector<std::string>& words);
 // Handles every word after the program name, left to right. The long
 // options (already taken by check_long_options) are passed over; after "--"

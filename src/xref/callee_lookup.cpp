@@ -6,9 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/settings.h"
 #include "platform/quiet_thread.h"
-#include "run/run_context.h"
-#include "xref/linking.h"
 
 namespace zeb {
 
@@ -25,7 +24,7 @@ private:
 
 class WithFileScope : public CalleeLookup {
 public:
-    WithFileScope(RunContext& ctx, const FunctionIndex& index) : ctx_(ctx), index_(index) {}
+    WithFileScope(const FunctionIndex& index, unsigned threads) : index_(index), threads_(threads) {}
     Meaning meaning(std::string_view name) const override {
         if (by_name_.empty()) {
             for_each_function([&](FunctionInfo* f) { add(by_name_[f->name], f); });
@@ -41,9 +40,9 @@ public:
         known.assign(numbers.names().size(), Known{});
         // the numbers looked up in parts (on more threads where the rules
         // allow them), then taken in the order of the ids
-        const size_t count = static_cast<size_t>(ctx_.toc.function_id_count);
+        const size_t count = static_cast<size_t>(index_.id_count());
         std::vector<int> number(count + 1, -1);
-        parallel_for(count, ctx_.rules.linking_threads, [&](size_t begin, size_t end) {
+        parallel_for(count, threads_, [&](size_t begin, size_t end) {
             for (size_t k = begin; k < end; ++k)
                 if (const FunctionInfo* f = index_.by_id(static_cast<int>(k) + 1))
                     number[k + 1] = numbers.find(f->name);
@@ -71,11 +70,11 @@ private:
     }
     template <class Visit>
     void for_each_function(Visit visit) const {
-        for (int id = 1; id <= ctx_.toc.function_id_count; ++id)
+        for (int id = 1; id <= index_.id_count(); ++id)
             if (FunctionInfo* f = index_.by_id(id)) visit(f);
     }
-    RunContext& ctx_;
     const FunctionIndex& index_;
+    unsigned threads_;
     mutable std::unordered_map<std::string_view, Known> by_name_;
     mutable std::vector<Known> by_number_;
 };
@@ -94,17 +93,22 @@ FunctionInfo* Meaning::in_file(int file_index) const {
     return shared;
 }
 
-std::unique_ptr<CalleeLookup> lookup_ignoring_case(RunContext&, const FunctionIndex& index) {
+std::unique_ptr<CalleeLookup> lookup_ignoring_case(const FunctionIndex& index) {
     return std::make_unique<IgnoringCase>(index);
 }
 
-std::unique_ptr<CalleeLookup> lookup_with_file_scope(RunContext& ctx, const FunctionIndex& index) {
-    return std::make_unique<WithFileScope>(ctx, index);
+std::unique_ptr<CalleeLookup> lookup_with_file_scope(const FunctionIndex& index, unsigned threads) {
+    return std::make_unique<WithFileScope>(index, threads);
 }
 
-std::unique_ptr<CalleeLookup> callee_lookup_of(RunContext& ctx, const FunctionIndex& index) {
-    auto make = ctx.xref.make_callee_lookup ? ctx.xref.make_callee_lookup : lookup_ignoring_case;
-    return make(ctx, index);
+std::unique_ptr<CalleeLookup> callee_lookup_of(const RunRules& rules, const FunctionIndex& index) {
+    switch (rules.name_scope) {
+    case NameScope::by_file:
+        return lookup_with_file_scope(index, rules.linking_threads);
+    case NameScope::everywhere_ignoring_case:
+        break;
+    }
+    return lookup_ignoring_case(index);
 }
 
 }  // namespace zeb

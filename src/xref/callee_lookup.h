@@ -1,16 +1,17 @@
-// How a recorded use finds the function it names. The run's mode chooses the
-// rule (XrefState::make_callee_lookup); the linking asks only this.
+// How a recorded use finds the function it names. The run's rules choose the
+// rule (RunRules::name_scope); the linking asks only this.
 #pragma once
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "run/run_context.h"
+#include "model/calls.h"
+#include "model/functions.h"
 
 namespace zeb {
 
-class FunctionIndex;
+struct RunRules;
 
 // What a name can stand for: the function known in every file, and the
 // functions of that name known only in their own file (none, or a list
@@ -45,12 +46,13 @@ public:
 
 // Every name is known in every file and letter case is ignored: of names
 // alike but for case, the first of a pre-order walk of the tree wins.
-std::unique_ptr<CalleeLookup> lookup_ignoring_case(RunContext& ctx, const FunctionIndex& index);
+std::unique_ptr<CalleeLookup> lookup_ignoring_case(const FunctionIndex& index);
 // Names match exactly, as C has them. A static function is known only in its
-// own file, and there it stands before the one known everywhere.
-std::unique_ptr<CalleeLookup> lookup_with_file_scope(RunContext& ctx, const FunctionIndex& index);
+// own file, and there it stands before the one known everywhere. The look-up
+// of the names used may add `threads` to the caller's.
+std::unique_ptr<CalleeLookup> lookup_with_file_scope(const FunctionIndex& index, unsigned threads);
 
-// The run's rule: the mode's, or lookup_ignoring_case when none is set.
-std::unique_ptr<CalleeLookup> callee_lookup_of(RunContext& ctx, const FunctionIndex& index);
+// The rule of the run's rules (RunRules::name_scope).
+std::unique_ptr<CalleeLookup> callee_lookup_of(const RunRules& rules, const FunctionIndex& index);
 
 }  // namespace zeb

@@ -76,11 +76,11 @@ TEST(CallScannerReference, AgreesOnRandomLines) {
     std::mt19937 rng(20261222);
     zebtest::FakePlatform platform;
     zeb::RunContext ctx(platform);
-    ctx.run.current_function = std::string("f");
+    ctx.findings.current_function = std::string("f");
     // the same lines with readable bytes after them, as the listing has them:
     // the scanner then takes its 16-at-a-time paths
     zeb::RunContext with_slack(platform);
-    with_slack.run.current_function = std::string("f");
+    with_slack.findings.current_function = std::string("f");
     Reference ref;
     for (int round = 0; round < 20000; ++round) {
         std::string line;
@@ -96,13 +96,13 @@ TEST(CallScannerReference, AgreesOnRandomLines) {
         const std::string padded = line + std::string(zeb::line_slack, 'x');
         for (zeb::RunContext* c : {&ctx, &with_slack}) {
             const bool slack = c == &with_slack;
-            c->scan.call_refs.clear();
-            zeb::scan_line_for_calls(*c, std::string_view(padded).substr(0, line.size()), slack);
+            c->model.calls.call_refs.clear();
+            zeb::scan_line_for_calls(c->findings, c->doc.listing, std::string_view(padded).substr(0, line.size()), slack);
             std::vector<std::string> got;
-            for (const auto& r : c->scan.call_refs) got.emplace_back(c->scan.callee_of(r));
+            for (const auto& r : c->model.calls.call_refs) got.emplace_back(c->model.calls.callee_of(r));
             ASSERT_EQ(got, kept(ref.words)) << "slack " << slack << ", line: " << line;
-            ASSERT_EQ(c->scan.scan_in_comment, ref.in_comment) << "slack " << slack << ", line: " << line;
-            ASSERT_EQ(c->scan.scan_in_string, ref.in_string) << "slack " << slack << ", line: " << line;
+            ASSERT_EQ(c->findings.scan.scan_in_comment, ref.in_comment) << "slack " << slack << ", line: " << line;
+            ASSERT_EQ(c->findings.scan.scan_in_string, ref.in_string) << "slack " << slack << ", line: " << line;
         }
     }
 }

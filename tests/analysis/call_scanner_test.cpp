@@ -17,19 +17,19 @@ using Names = std::vector<std::string>;
 // A run with a current function, ready to scan the lines of a file.
 struct ScanRun {
     ScanRun() {
-        ctx.run.current_function = "main";
-        ctx.run.current_function_id = 7;
-        ctx.run.file_index = 2;
-        zeb::reset_call_scanner(ctx);
+        ctx.findings.current_function = "main";
+        ctx.findings.current_function_id = 7;
+        ctx.doc.listing.file_index = 2;
+        zeb::reset_call_scanner(ctx.findings);
     }
 
     Names scan(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) zeb::scan_line_for_calls(ctx, line);
+        for (const std::string& line : lines) zeb::scan_line_for_calls(ctx.findings, ctx.doc.listing, line);
         return callees();
     }
     Names callees() const {
         Names names;
-        for (const zeb::CallRef& r : ctx.scan.call_refs) names.emplace_back(ctx.scan.callee_of(r));
+        for (const zeb::CallRef& r : ctx.model.calls.call_refs) names.emplace_back(ctx.model.calls.callee_of(r));
         return names;
     }
 
@@ -125,44 +125,44 @@ TEST(ScanLineForCalls, EveryCharacterThatRestartsTheWord) {
 TEST(ScanLineForCalls, RecordsFileAndCaller) {
     ScanRun r;
     r.scan({"a(1);"});
-    r.ctx.run.current_function = "other";
-    r.ctx.run.current_function_id = 3;
-    r.ctx.run.file_index = 5;
+    r.ctx.findings.current_function = "other";
+    r.ctx.findings.current_function_id = 3;
+    r.ctx.doc.listing.file_index = 5;
     r.scan({"b(2);"});
-    ASSERT_EQ(r.ctx.scan.ref_count(), 2);
-    const auto& refs = r.ctx.scan.call_refs;
+    ASSERT_EQ(r.ctx.model.calls.ref_count(), 2);
+    const auto& refs = r.ctx.model.calls.call_refs;
     EXPECT_EQ(refs[0].file_index, 2);
     EXPECT_EQ(refs[0].caller_id, 7);
-    EXPECT_EQ(r.ctx.scan.callee_of(refs[0]), "a");
+    EXPECT_EQ(r.ctx.model.calls.callee_of(refs[0]), "a");
     EXPECT_EQ(refs[1].file_index, 5);
     EXPECT_EQ(refs[1].caller_id, 3);
-    EXPECT_EQ(r.ctx.scan.callee_of(refs[1]), "b");
+    EXPECT_EQ(r.ctx.model.calls.callee_of(refs[1]), "b");
 }
 
 TEST(ScanLineForCalls, FlagsCarriedAndReset) {
     ScanRun r;
-    zeb::scan_line_for_calls(r.ctx, "x = 1; /* open");
-    EXPECT_EQ(r.ctx.scan.scan_in_comment, 1);
-    EXPECT_EQ(r.ctx.scan.scan_in_string, 0);
-    zeb::scan_line_for_calls(r.ctx, "still(1) */");
-    EXPECT_EQ(r.ctx.scan.scan_in_comment, 0);
-    zeb::scan_line_for_calls(r.ctx, "s = \"open");
-    EXPECT_EQ(r.ctx.scan.scan_in_string, 1);
-    EXPECT_EQ(r.ctx.scan.scan_in_comment, 0);
-    zeb::scan_line_for_calls(r.ctx, "\";");
-    EXPECT_EQ(r.ctx.scan.scan_in_string, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "x = 1; /* open");
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_comment, 1);
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_string, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "still(1) */");
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_comment, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "s = \"open");
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_string, 1);
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_comment, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "\";");
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_string, 0);
 
     // a new file starts outside comments and strings
-    zeb::scan_line_for_calls(r.ctx, "/* open");
-    zeb::scan_line_for_calls(r.ctx, "\"open");  // inside the comment: not a string
-    EXPECT_EQ(r.ctx.scan.scan_in_comment, 1);
-    EXPECT_EQ(r.ctx.scan.scan_in_string, 0);
-    zeb::reset_call_scanner(r.ctx);
-    EXPECT_EQ(r.ctx.scan.scan_in_comment, 0);
-    zeb::scan_line_for_calls(r.ctx, "s = \"open");
-    zeb::reset_call_scanner(r.ctx);
-    EXPECT_EQ(r.ctx.scan.scan_in_string, 0);
-    zeb::scan_line_for_calls(r.ctx, "f(1);");
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "/* open");
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "\"open");  // inside the comment: not a string
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_comment, 1);
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_string, 0);
+    zeb::reset_call_scanner(r.ctx.findings);
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_comment, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "s = \"open");
+    zeb::reset_call_scanner(r.ctx.findings);
+    EXPECT_EQ(r.ctx.findings.scan.scan_in_string, 0);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "f(1);");
     EXPECT_EQ(r.callees(), Names{"f"});
 }
 
@@ -192,13 +192,13 @@ TEST(ScanLineForCalls, EveryKeywordBeforeAParenthesisRecordsNothing) {
 
 TEST(ScanLineForCalls, NothingRecordedWithoutACurrentFunction) {
     ScanRun r;
-    r.ctx.run.current_function.reset();
+    r.ctx.findings.current_function.reset();
     EXPECT_EQ(r.scan({"foo(1);", "int bar(x)"}), Names{});
     // an empty name is still a current function
-    r.ctx.run.current_function = "";
-    r.ctx.run.current_function_id = 4;
+    r.ctx.findings.current_function = "";
+    r.ctx.findings.current_function_id = 4;
     EXPECT_EQ(r.scan({"foo(1);"}), Names{"foo"});
-    EXPECT_EQ(r.ctx.scan.call_refs[0].caller_id, 4);
+    EXPECT_EQ(r.ctx.model.calls.call_refs[0].caller_id, 4);
 }
 
 TEST(ScanLineForCalls, LongWordsKeepTheirFirst99Characters) {
@@ -246,23 +246,23 @@ TEST(RecordCall, TrimsAndFilters) {
         SCOPED_TRACE(c.what);
         ScanRun r;
         std::string word = c.word;
-        zeb::record_call(r.ctx, word);
+        zeb::record_call(r.ctx.findings, r.ctx.doc.listing, word);
         EXPECT_EQ(r.callees(), c.expected);
     }
 }
 
 TEST(RecordCall, TableHolds6143AndDropsTheRestSilently) {
     ScanRun r;
-    r.ctx.scan.call_refs.resize(6142, zeb::CallRef{0, 1});
+    r.ctx.model.calls.call_refs.resize(6142, zeb::CallRef{0, 1});
     std::string w = "last";
-    zeb::record_call(r.ctx, w);
-    ASSERT_EQ(r.ctx.scan.ref_count(), 6143);
-    EXPECT_EQ(r.ctx.scan.callee_of(r.ctx.scan.call_refs.back()), "last");
+    zeb::record_call(r.ctx.findings, r.ctx.doc.listing, w);
+    ASSERT_EQ(r.ctx.model.calls.ref_count(), 6143);
+    EXPECT_EQ(r.ctx.model.calls.callee_of(r.ctx.model.calls.call_refs.back()), "last");
     std::string w2 = "dropped";
-    zeb::record_call(r.ctx, w2);
-    zeb::scan_line_for_calls(r.ctx, "x = more(1);");
-    EXPECT_EQ(r.ctx.scan.ref_count(), 6143);
-    EXPECT_EQ(r.ctx.scan.callee_of(r.ctx.scan.call_refs.back()), "last");
+    zeb::record_call(r.ctx.findings, r.ctx.doc.listing, w2);
+    zeb::scan_line_for_calls(r.ctx.findings, r.ctx.doc.listing, "x = more(1);");
+    EXPECT_EQ(r.ctx.model.calls.ref_count(), 6143);
+    EXPECT_EQ(r.ctx.model.calls.callee_of(r.ctx.model.calls.call_refs.back()), "last");
 }
 
 TEST(TrimBlanks, CutsTrailingAndSkipsLeadingSpaces) {

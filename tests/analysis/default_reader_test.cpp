@@ -37,23 +37,23 @@ struct Listed {
 // modern: the modern reader lists, else the line reader.
 struct ListingRun : zebtest::OutputFixture {
     ListingRun(const Switches& s, bool modern) {
-        if (modern) ctx.reader = std::make_unique<zeb::ModernReaderOfC>();
-        ctx.options.number_lines = s.number_lines;
-        ctx.options.extra_lines = s.extra_lines;
-        ctx.options.strike_mode = s.strike_mode;
-        ctx.options.page_width = s.page_width;
-        ctx.run.page_limit = s.page_limit;
-        ctx.toc.entries.reserve(zeb::max_toc_entries);
-        ctx.run.page_title = "a.c";
+        if (modern) ctx.doc.reader = std::make_unique<zeb::ModernReaderOfC>();
+        ctx.settings.options.number_lines = s.number_lines;
+        ctx.settings.options.extra_lines = s.extra_lines;
+        ctx.settings.options.strike_mode = s.strike_mode;
+        ctx.settings.options.page_width = s.page_width;
+        ctx.doc.page.page_limit = s.page_limit;
+        ctx.model.toc.entries.reserve(zeb::max_toc_entries);
+        ctx.doc.page.page_title = "a.c";
     }
     Listed result() {
         Listed l{written(), {}, {}};
-        for (const zeb::TocEntry& e : ctx.toc.entries)
+        for (const zeb::TocEntry& e : ctx.model.toc.entries)
             l.toc.push_back(e.text + " @" + std::to_string(e.page));
-        for (const zeb::CallRef& r : ctx.scan.call_refs)
+        for (const zeb::CallRef& r : ctx.model.calls.call_refs)
             l.calls.push_back(std::to_string(r.caller_id) + " " + std::to_string(r.line) + " " +
                               std::to_string(r.caller_definition) + " " +
-                              std::string(ctx.scan.callee_of(r)));
+                              std::string(ctx.model.calls.callee_of(r)));
         return l;
     }
 };
@@ -65,8 +65,8 @@ Listed list_by_lines(const std::string& text, const Switches& s, bool modern) {
     EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
     zeb::LineReader in(fd, 32767);
-    run.ctx.run.in = &in;
-    zeb::list_file(run.ctx);
+    run.ctx.doc.listing.in = &in;
+    zeb::list_file(run.ctx.doc);
     ::close(fd);
     return run.result();
 }
@@ -80,12 +80,12 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool modern,
     std::memcpy(read.text.room(text.size() + zeb::line_slack), text.data(), text.size());
     read.text.grow_by(text.size());
     std::memset(read.text.room(zeb::line_slack), 0, zeb::line_slack);
-    read.analysis = run.ctx.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
+    read.analysis = run.ctx.doc.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
     EXPECT_NE(read.analysis, nullptr);
-    if (sequenced) run.ctx.reader->sequence_apart(run.ctx, *read.analysis);
+    if (sequenced) run.ctx.doc.reader->sequence_apart(run.ctx.model.calls, *read.analysis);
     if (pieces) zeb::prepare_listing(read, s.number_lines);
-    run.ctx.run.ahead = &read;
-    zeb::list_file(run.ctx);
+    run.ctx.doc.listing.ahead = &read;
+    zeb::list_file(run.ctx.doc);
     return run.result();
 }
 

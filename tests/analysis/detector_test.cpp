@@ -20,8 +20,8 @@ struct DetectorRun {
     DetectorRun() {
         fd = zebtest::temp_fd();
         out = std::make_unique<zeb::FdWriter>(fd, zeb::Sink::spool);
-        ctx.run.out = out.get();
-        ctx.run.profile = &zeb::profiles[2];
+        ctx.doc.page.out = out.get();
+        ctx.doc.page.profile = &zeb::profiles[2];
     }
     ~DetectorRun() {
         out.reset();
@@ -117,14 +117,14 @@ TEST(DetectDefinition, TableOfFirstLines) {
     for (const DetectCase& c : detect_cases) {
         SCOPED_TRACE(c.what);
         DetectorRun r;
-        r.ctx.toc.definition_text = "stale";
-        EXPECT_EQ(zeb::detect_definition(r.ctx, c.line), c.expected);
+        r.ctx.findings.definition_text = "stale";
+        EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, c.line), c.expected);
         if (c.expected == 1) {
-            EXPECT_EQ(r.ctx.toc.definition_text, c.text);
+            EXPECT_EQ(r.ctx.findings.definition_text, c.text);
         }
         // without -n and -d nothing is written and nothing is counted
         EXPECT_EQ(r.written(), "");
-        EXPECT_EQ(r.ctx.run.line_count, 0);
+        EXPECT_EQ(r.ctx.doc.page.line_count, 0);
     }
 }
 
@@ -138,9 +138,9 @@ TEST(DetectDefinition, OldStyleDefinitionOverItsLines) {
     DetectorRun r;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.line);
-        EXPECT_EQ(zeb::detect_definition(r.ctx, s.line), s.expected);
+        EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, s.line), s.expected);
         if (s.expected == 1) {
-            EXPECT_EQ(r.ctx.toc.definition_text, "main(argc, argv)");
+            EXPECT_EQ(r.ctx.findings.definition_text, "main(argc, argv)");
         }
     }
 }
@@ -161,60 +161,25 @@ TEST(DetectDefinition, LinesStartingInsideACommentOrAString) {
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.what);
         DetectorRun r;
-        r.ctx.options.number_lines = 1;
-        r.ctx.options.strike_mode = 3;
-        r.ctx.listing.list_in_comment = c.in_comment;
-        r.ctx.listing.list_in_string = c.in_string;
-        EXPECT_EQ(zeb::detect_definition(r.ctx, "int main()"), c.expected);
-        EXPECT_EQ(r.written(), c.expected ? "\nint main\r" : "");
-        EXPECT_EQ(r.ctx.run.line_count, c.expected ? 1 : 0);
-    }
-}
-
-TEST(DetectDefinition, MarksForNumberedAndDoubleStruckListings) {
-    struct MarkCase {
-        const char* what;
-        std::string line;
-        int number_lines;
-        int strike_mode;
-        int expected;
-        std::string marks;
-        int lines_added;
-    };
-    const MarkCase cases[] = {
-        {"-n: an empty line, counted", "int main()", 1, 1, 1, "\n", 1},
-        {"-d: the line up to its '(' and a carriage return", "int main()", 0, 3, 1, "int main\r",
-         0},
-        {"-d keeps tabs as they stand in the line", "int\tmain(void)", 0, 3, 1, "int\tmain\r", 0},
-        {"-d stops at the first '('", "int main(argc,", 0, 3, 1, "int main\r", 0},
-        {"-d with a comment after the header", "int main()  /* entry */", 0, 3, 1, "int main\r",
-         0},
-        {"-d with nothing before the '('", "(x)", 0, 3, 1, "\r", 0},
-        {"-n and -d: the empty line first", "char\t*copy(s)", 1, 3, 1, "\nchar\t*copy\r", 1},
-        {"strike mode other than 3 writes nothing", "int main()", 0, 2, 1, "", 0},
-        {"rejected line gets no marks", "int main();", 1, 3, 0, "", 0},
-        {"rejected empty line gets no marks", "", 1, 3, 0, "", 0},
-    };
-    for (const MarkCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        DetectorRun r;
-        r.ctx.options.number_lines = c.number_lines;
-        r.ctx.options.strike_mode = c.strike_mode;
-        r.ctx.run.line_count = 10;
-        EXPECT_EQ(zeb::detect_definition(r.ctx, c.line), c.expected);
-        EXPECT_EQ(r.written(), c.marks);
-        EXPECT_EQ(r.ctx.run.line_count, 10 + c.lines_added);
+        r.ctx.settings.options.number_lines = 1;
+        r.ctx.settings.options.strike_mode = 3;
+        r.ctx.doc.listing.list_in_comment = c.in_comment;
+        r.ctx.doc.listing.list_in_string = c.in_string;
+        EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, "int main()"), c.expected);
+        // the detector only says so: the listing writes a header's marks
+        EXPECT_EQ(r.written(), "");
+        EXPECT_EQ(r.ctx.doc.page.line_count, 0);
     }
 }
 
 TEST(DetectDefinition, KeepsNoStateBetweenLines) {
     DetectorRun r;
     // a rejected line in between changes nothing for the next one
-    EXPECT_EQ(zeb::detect_definition(r.ctx, "int f(a[])"), 0);
-    EXPECT_EQ(zeb::detect_definition(r.ctx, "g(x)"), 1);
-    EXPECT_EQ(r.ctx.toc.definition_text, "g(x)");
-    EXPECT_EQ(zeb::detect_definition(r.ctx, "h()"), 1);
-    EXPECT_EQ(r.ctx.toc.definition_text, "h()");
+    EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, "int f(a[])"), 0);
+    EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, "g(x)"), 1);
+    EXPECT_EQ(r.ctx.findings.definition_text, "g(x)");
+    EXPECT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, "h()"), 1);
+    EXPECT_EQ(r.ctx.findings.definition_text, "h()");
 }
 
 // The detector against a character-by-character statement of its rules,
@@ -270,9 +235,9 @@ TEST(DetectDefinition, AgreesWithTheRulesCharacterByCharacter) {
         }
         std::string want;
         int expected = rules(line, want);
-        ASSERT_EQ(zeb::detect_definition(r.ctx, line), expected) << "[" << line << "]";
+        ASSERT_EQ(zeb::detect_definition(r.ctx.findings, r.ctx.doc.listing, line), expected) << "[" << line << "]";
         if (expected) {
-            ASSERT_EQ(r.ctx.toc.definition_text, want) << "[" << line << "]";
+            ASSERT_EQ(r.ctx.findings.definition_text, want) << "[" << line << "]";
             ++accepted;
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/modern_reader.h"
+#include "listing/list_file.h"
 #include "analysis/toc.h"
 #include "listing/listing_fixture.h"
 #include "run/run_context.h"
@@ -30,19 +31,21 @@ struct ReaderRun : zebtest::OutputFixture {
         return p;
     }
     void list(const std::vector<int>& page_of_line = {}) {
-        reader.begin_file(ctx);
-        reader.read_file(ctx, text);
+        reader.begin_file(ctx.findings);
+        reader.read_file(ctx.findings, text);
         size_t offset = 0;
         int line = 0;
         while (offset < text.size()) {
             size_t nl = text.find('\n', offset);
             size_t end = nl == std::string::npos ? text.size() : nl;
             ++line;
-            ctx.listing.file_line = line;
+            ctx.doc.listing.file_line = line;
             if (static_cast<size_t>(line) <= page_of_line.size())
-                ctx.options.page_number = page_of_line[static_cast<size_t>(line) - 1];
-            reader.read_line(ctx, std::string_view(text).substr(offset, end - offset), offset);
-            ctx.run.out->write(text.substr(offset, end - offset + 1));  // as the line is printed
+                ctx.doc.page.page_number = page_of_line[static_cast<size_t>(line) - 1];
+            const std::string_view line = std::string_view(text).substr(offset, end - offset);
+            if (reader.read_line(ctx.findings, ctx.doc.listing, ctx.doc.page.page_number, line, offset))
+                zeb::mark_header_line(ctx.doc, line);  // as the listing marks a header's line
+            ctx.doc.page.out->write(text.substr(offset, end - offset + 1));  // as the line is printed
             offset = end + 1;
         }
     }
@@ -74,11 +77,11 @@ zeb::CAnalysis analysis_of_source(const ReaderRun& r) {
 TEST(ModernReader, EntersDefinitionsOnTheLineOfTheirFirstToken) {
     ReaderRun r(source);
     given = analysis_of_source(r);
-    r.ctx.run.file_index = 3;
+    r.ctx.doc.listing.file_index = 3;
     // b's header starts at the foot of page 2 and goes on on page 3
     r.list({1, 1, 2, 2, 3, 3});
 
-    const auto& entries = r.ctx.toc.entries;
+    const auto& entries = r.ctx.model.toc.entries;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "int a(void)");
     EXPECT_EQ(entries[0].page, 1);
@@ -98,9 +101,9 @@ TEST(ModernReader, EntersDefinitionsOnTheLineOfTheirFirstToken) {
 TEST(ModernReader, ChargesEveryUseToItsDefinition) {
     ReaderRun r(source);
     given = analysis_of_source(r);
-    r.ctx.run.file_index = 1;
+    r.ctx.doc.listing.file_index = 1;
     r.list();
-    const auto& e = r.ctx.toc.entries;
+    const auto& e = r.ctx.model.toc.entries;
     ASSERT_EQ(e.size(), 2u);
     struct Want {
         std::string callee;
@@ -113,12 +116,12 @@ TEST(ModernReader, ChargesEveryUseToItsDefinition) {
         {"a", e[1].function_id, 6, 1},
         {"x", e[1].function_id, 6, 1},
     };
-    const auto& refs = r.ctx.scan.call_refs;
+    const auto& refs = r.ctx.model.calls.call_refs;
     ASSERT_EQ(refs.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(refs[i].file_index, 1);
-        EXPECT_EQ(r.ctx.scan.callee_of(refs[i]), want[i].callee);
+        EXPECT_EQ(r.ctx.model.calls.callee_of(refs[i]), want[i].callee);
         EXPECT_EQ(refs[i].caller_id, want[i].caller_id);
         EXPECT_EQ(refs[i].line, want[i].line);
         EXPECT_EQ(refs[i].caller_definition, want[i].definition);
@@ -141,14 +144,14 @@ TEST(ModernReader, MarksTheHeadersFirstLineAsTheLineDetectorDoes) {
         SCOPED_TRACE(c.what);
         ReaderRun r(source);
         given = analysis_of_source(r);
-        r.ctx.options.number_lines = c.number;
-        r.ctx.options.strike_mode = c.strike ? 3 : 1;
+        r.ctx.settings.options.number_lines = c.number;
+        r.ctx.settings.options.strike_mode = c.strike ? 3 : 1;
         r.list();
         std::string want = source;
         want.insert(r.at("static"), c.before_b);
         want.insert(0, c.before_a);
         EXPECT_EQ(r.written(), want);
-        EXPECT_EQ(r.ctx.run.line_count, c.lines_added);
+        EXPECT_EQ(r.ctx.doc.page.line_count, c.lines_added);
     }
 }
 
@@ -159,14 +162,14 @@ TEST(ModernReader, TwoHeadersOnOneLineGetTheirMarksOnce) {
     a.definitions.push_back({r.at("int q"), "int q(void)", 4, "q", false});
     a.calls.push_back({r.at("p()"), 1, "p", true});
     given = a;
-    r.ctx.options.number_lines = 1;
-    r.ctx.options.strike_mode = 3;
+    r.ctx.settings.options.number_lines = 1;
+    r.ctx.settings.options.strike_mode = 3;
     r.list();
     EXPECT_EQ(r.written(), "\nint p\r" + r.text);
-    ASSERT_EQ(r.ctx.toc.entries.size(), 2u);
-    EXPECT_EQ(r.ctx.toc.entries[1].line, 1);
-    ASSERT_EQ(r.ctx.scan.call_refs.size(), 1u);
-    EXPECT_EQ(r.ctx.scan.call_refs[0].caller_id, r.ctx.toc.entries[1].function_id);
+    ASSERT_EQ(r.ctx.model.toc.entries.size(), 2u);
+    EXPECT_EQ(r.ctx.model.toc.entries[1].line, 1);
+    ASSERT_EQ(r.ctx.model.calls.call_refs.size(), 1u);
+    EXPECT_EQ(r.ctx.model.calls.call_refs[0].caller_id, r.ctx.model.toc.entries[1].function_id);
 }
 
 TEST(ModernReader, AnEntryTooWideForThePageIsShortened) {
@@ -174,21 +177,21 @@ TEST(ModernReader, AnEntryTooWideForThePageIsShortened) {
     const std::string text = "int f(int alpha, int beta, int gamma, int delta, int epsilon, int zeta)";
     given = zeb::CAnalysis{};
     given.definitions.push_back({0, text, 4, "f", false});
-    r.ctx.options.page_width = 80;
-    r.ctx.options.page_number = 3;
+    r.ctx.settings.options.page_width = 80;
+    r.ctx.doc.page.page_number = 3;
     r.list();
-    ASSERT_EQ(r.ctx.toc.entries.size(), 1u);
-    size_t room = zeb::toc_text_room(r.ctx, 4, 3);
+    ASSERT_EQ(r.ctx.model.toc.entries.size(), 1u);
+    size_t room = zeb::toc_text_room(r.ctx.settings.options.page_width, 4, 3);
     ASSERT_EQ(room, 80u - 16 - 2 - 1);
-    EXPECT_EQ(r.ctx.toc.entries[0].text, zeb::shorten_definition_text(given.definitions[0], room));
-    EXPECT_LE(r.ctx.toc.entries[0].text.size(), room);
-    EXPECT_EQ(r.ctx.toc.entries[0].text.substr(0, 6), "int f(");
+    EXPECT_EQ(r.ctx.model.toc.entries[0].text, zeb::shorten_definition_text(given.definitions[0], room));
+    EXPECT_LE(r.ctx.model.toc.entries[0].text.size(), room);
+    EXPECT_EQ(r.ctx.model.toc.entries[0].text.substr(0, 6), "int f(");
     // one that fits keeps its text
     ReaderRun wide(r.text);
     given.definitions[0].offset = 0;
-    wide.ctx.options.page_width = 132;
+    wide.ctx.settings.options.page_width = 132;
     wide.list();
-    EXPECT_EQ(wide.ctx.toc.entries[0].text, text);
+    EXPECT_EQ(wide.ctx.model.toc.entries[0].text, text);
 }
 
 TEST(ModernReader, UsesOutsideAnEnteredBodyAndPastTheTableAreDropped) {
@@ -197,13 +200,13 @@ TEST(ModernReader, UsesOutsideAnEnteredBodyAndPastTheTableAreDropped) {
     given.definitions.push_back({0, "int f(void)", 4, "f", false});
     given.calls.push_back({r.at("g()"), 7, "g", true});  // no such definition
     r.list();
-    EXPECT_TRUE(r.ctx.scan.call_refs.empty());
+    EXPECT_TRUE(r.ctx.model.calls.call_refs.empty());
 
     ReaderRun full("int f(void) { g(); }\n");
     given.calls[0].definition = 0;
-    full.ctx.scan.call_refs.resize(zeb::max_call_refs);
+    full.ctx.model.calls.call_refs.resize(zeb::max_call_refs);
     full.list();
-    EXPECT_EQ(full.ctx.scan.call_refs.size(), static_cast<size_t>(zeb::max_call_refs));
+    EXPECT_EQ(full.ctx.model.calls.call_refs.size(), static_cast<size_t>(zeb::max_call_refs));
 }
 
 TEST(ModernReader, EachFileStartsAfresh) {
@@ -214,8 +217,8 @@ TEST(ModernReader, EachFileStartsAfresh) {
     given = zeb::CAnalysis{};
     given.calls.push_back({0, 0, "b", true});
     r.list();
-    EXPECT_EQ(r.ctx.toc.entries.size(), 2u);
-    EXPECT_EQ(r.ctx.scan.call_refs.size(), 5u);
+    EXPECT_EQ(r.ctx.model.toc.entries.size(), 2u);
+    EXPECT_EQ(r.ctx.model.calls.call_refs.size(), 5u);
 }
 
 }  // namespace

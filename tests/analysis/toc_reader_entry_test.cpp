@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "analysis/toc.h"
+#include "listing/contents.h"
 #include "listing/profiles.h"
 #include "run/run_context.h"
 #include "support/fake_platform.h"
@@ -24,14 +25,14 @@ struct ReaderRun {
     ReaderRun() {
         out_fd = zebtest::temp_fd();
         err_fd = zebtest::temp_fd();
-        ctx.stdout_fd = out_fd;
-        ctx.stderr_fd = err_fd;
-        ctx.run.profile = &zeb::profiles[2];
-        ctx.run.run_timestamp = stamp;
-        ctx.run.page_limit = 56;
+        ctx.doc.stdout_fd = out_fd;
+        ctx.messages.fd = err_fd;
+        ctx.doc.page.profile = &zeb::profiles[2];
+        ctx.doc.page.run_timestamp = stamp;
+        ctx.doc.page.page_limit = 56;
     }
     ~ReaderRun() {
-        ctx.std_out.reset();
+        ctx.doc.std_out.reset();
         close(out_fd);
         close(err_fd);
     }
@@ -40,11 +41,11 @@ struct ReaderRun {
 
     void add(const std::string& text, size_t name_offset, const std::string& name, bool is_static,
              int page = 1) {
-        ctx.options.page_number = page;
-        zeb::add_toc_entry(ctx, zeb::TocDefinition{text, name_offset, name, is_static});
+        ctx.doc.page.page_number = page;
+        zeb::add_toc_entry(ctx.findings, ctx.doc.listing, ctx.doc.page.page_number, zeb::TocDefinition{text, name_offset, name, is_static});
     }
     std::string out() {
-        if (ctx.std_out) ctx.std_out->flush();
+        if (ctx.doc.std_out) ctx.doc.std_out->flush();
         return zebtest::read_fd_contents(out_fd);
     }
 
@@ -55,15 +56,15 @@ struct ReaderRun {
 
 TEST(TocReaderEntry, RecordsWhatTheReaderFound) {
     ReaderRun r;
-    r.ctx.run.file_index = 2;
-    r.ctx.listing.file_line = 17;
+    r.ctx.doc.listing.file_index = 2;
+    r.ctx.doc.listing.file_line = 17;
     r.add("static struct pid **task_pid_ptr(struct task_struct *task)", 20, "task_pid_ptr", true,
           4);
-    r.ctx.listing.file_line = 30;
+    r.ctx.doc.listing.file_line = 30;
     r.add("int main(void)", 4, "main", false, 5);
 
-    ASSERT_EQ(r.ctx.toc.toc_count(), 2);
-    const zeb::TocEntry& e = r.ctx.toc.entries[0];
+    ASSERT_EQ(r.ctx.model.toc.toc_count(), 2);
+    const zeb::TocEntry& e = r.ctx.model.toc.entries[0];
     EXPECT_EQ(e.text, "static struct pid **task_pid_ptr(struct task_struct *task)");
     EXPECT_EQ(zeb::name_offset_of(e), 20u);
     EXPECT_EQ(e.page, 4);
@@ -72,40 +73,40 @@ TEST(TocReaderEntry, RecordsWhatTheReaderFound) {
     EXPECT_EQ(e.definition, 0);
     EXPECT_TRUE(e.is_static);
     EXPECT_EQ(e.function_id, 1);
-    const zeb::TocEntry& f = r.ctx.toc.entries[1];
+    const zeb::TocEntry& f = r.ctx.model.toc.entries[1];
     EXPECT_EQ(f.line, 30);
     EXPECT_EQ(f.definition, 1);
     EXPECT_FALSE(f.is_static);
     EXPECT_EQ(f.function_id, 2);
     // the last one is the current function, under the reader's name
-    ASSERT_TRUE(r.ctx.run.current_function.has_value());
-    EXPECT_EQ(*r.ctx.run.current_function, "main");
-    EXPECT_EQ(r.ctx.run.current_function_id, 2);
-    EXPECT_EQ(r.ctx.toc.current_definition, 1);
-    EXPECT_EQ(r.ctx.toc.definition_count, 2);
+    ASSERT_TRUE(r.ctx.findings.current_function.has_value());
+    EXPECT_EQ(*r.ctx.findings.current_function, "main");
+    EXPECT_EQ(r.ctx.findings.current_function_id, 2);
+    EXPECT_EQ(r.ctx.findings.current_definition, 1);
+    EXPECT_EQ(r.ctx.model.toc.definition_count, 2);
 }
 
 TEST(TocReaderEntry, ANamePositionPastTheTextIsTakenAsItsEnd) {
     ReaderRun r;
-    r.ctx.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
+    r.ctx.model.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
     r.add("int f(void)", 40, "f", false);
     r.add("int g(void)", 4, "g", false);
-    EXPECT_EQ(zeb::name_offset_of(r.ctx.toc.entries[1]), 11u);
-    zeb::sort_toc(r.ctx);  // an empty key: first
-    EXPECT_EQ(r.ctx.toc.entries[1].text, "int f(void)");
-    zeb::print_toc(r.ctx);
+    EXPECT_EQ(zeb::name_offset_of(r.ctx.model.toc.entries[1]), 11u);
+    zeb::sort_toc(r.ctx.doc);  // an empty key: first
+    EXPECT_EQ(r.ctx.model.toc.entries[1].text, "int f(void)");
+    zeb::print_toc(r.ctx.doc);
     EXPECT_EQ(r.out(), toc_heading + module_a + sp(9) + "int f(void) " + dots(68 - 20) + " 1\n" +
                            sp(16) + "int g(void) " + dots(68 - 27) + " 1\n" + "\f");
 }
 
 TEST(TocReaderEntry, TheLineDetectorsEntryTakesItsNameFromTheText) {
     ReaderRun r;
-    r.ctx.toc.definition_text = "char **pp(x)";
-    zeb::add_toc_entry(r.ctx);
-    const zeb::TocEntry& e = r.ctx.toc.entries.back();
+    r.ctx.findings.definition_text = "char **pp(x)";
+    zebtest::add_toc_entry(r.ctx);
+    const zeb::TocEntry& e = r.ctx.model.toc.entries.back();
     EXPECT_EQ(zeb::name_offset_of(e), zeb::name_start("char **pp(x)"));
     EXPECT_FALSE(e.is_static);
-    EXPECT_EQ(*r.ctx.run.current_function, "*pp");
+    EXPECT_EQ(*r.ctx.findings.current_function, "*pp");
     // an entry made without a name position takes it from its text
     zeb::TocEntry plain{"int main(x)", 1, 1};
     EXPECT_EQ(zeb::name_offset_of(plain), 4u);
@@ -113,14 +114,14 @@ TEST(TocReaderEntry, TheLineDetectorsEntryTakesItsNameFromTheText) {
 
 TEST(TocReaderEntry, PrintedWithTheNameInColumn21) {
     ReaderRun r;
-    r.ctx.options.sort_by_name = 0;
-    r.ctx.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
+    r.ctx.settings.options.sort_by_name = 0;
+    r.ctx.model.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
     // the line detector would take "*pp" and "int" for the names here
     r.add("int **pp(int x)", 6, "pp", false, 3);
     r.add("int (name)(int x)", 5, "name", false, 4);
     r.add("static struct pid **task_pid_ptr(struct task_struct *task)", 20, "task_pid_ptr", true,
           12);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
     const std::string expected =
         toc_heading + module_a +
         sp(14) + "int **pp(int x) " + dots(68 - 14 - 15) + " 3\n" +
@@ -132,16 +133,16 @@ TEST(TocReaderEntry, PrintedWithTheNameInColumn21) {
 
 TEST(TocReaderEntry, SortedByTheName) {
     ReaderRun r;
-    r.ctx.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
+    r.ctx.model.toc.entries.push_back(zeb::TocEntry{module_a, 0, 0});
     r.add("int (zeta)(void)", 5, "zeta", false);   // by its text it would sort as "int ..."
     r.add("static int kiwi(void)", 11, "kiwi", true);
     r.add("void *Apple(int n)", 6, "Apple", false);  // letter case is ignored
-    zeb::sort_toc(r.ctx);
-    ASSERT_EQ(r.ctx.toc.toc_count(), 4);
-    EXPECT_EQ(r.ctx.toc.entries[1].text, "void *Apple(int n)");
-    EXPECT_EQ(r.ctx.toc.entries[2].text, "static int kiwi(void)");
-    EXPECT_EQ(r.ctx.toc.entries[3].text, "int (zeta)(void)");
-    EXPECT_EQ(zeb::name_offset_of(r.ctx.toc.entries[3]), 5u);
+    zeb::sort_toc(r.ctx.doc);
+    ASSERT_EQ(r.ctx.model.toc.toc_count(), 4);
+    EXPECT_EQ(r.ctx.model.toc.entries[1].text, "void *Apple(int n)");
+    EXPECT_EQ(r.ctx.model.toc.entries[2].text, "static int kiwi(void)");
+    EXPECT_EQ(r.ctx.model.toc.entries[3].text, "int (zeta)(void)");
+    EXPECT_EQ(zeb::name_offset_of(r.ctx.model.toc.entries[3]), 5u);
 }
 
 TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
@@ -164,17 +165,17 @@ TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.name_offset));
         ReaderRun r;
-        r.ctx.options.page_width = c.width;
-        EXPECT_EQ(zeb::toc_text_room(r.ctx, c.name_offset, c.page), c.room);
+        r.ctx.settings.options.page_width = c.width;
+        EXPECT_EQ(zeb::toc_text_room(r.ctx.settings.options.page_width, c.name_offset, c.page), c.room);
     }
     // a text of exactly that room fills the printed line to the page width
     ReaderRun r;
-    r.ctx.options.sort_by_name = 0;
-    r.ctx.options.page_width = 100;
-    size_t room = zeb::toc_text_room(r.ctx, 4, 9);
+    r.ctx.settings.options.sort_by_name = 0;
+    r.ctx.settings.options.page_width = 100;
+    size_t room = zeb::toc_text_room(r.ctx.settings.options.page_width, 4, 9);
     std::string text = "int f(" + std::string(room - 7, 'x') + ")";
     r.add(text, 4, "f", false, 9);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
     std::string out = r.out();
     size_t start = toc_heading.size();
     size_t end = out.find('\n', start);

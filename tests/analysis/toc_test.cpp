@@ -13,9 +13,10 @@
 
 #include "analysis/function_tree.h"
 #include "analysis/toc.h"
+#include "listing/contents.h"
 #include "listing/profiles.h"
 #include "platform/file_io.h"
-#include "run/exit.h"
+#include "model/messages.h"
 #include "run/run_context.h"
 #include "support/fake_platform.h"
 
@@ -30,15 +31,15 @@ struct TocRun {
     TocRun() {
         out_fd = temp_fd();
         err_fd = temp_fd();
-        ctx.stdout_fd = out_fd;
-        ctx.stderr_fd = err_fd;
-        ctx.run.profile = &zeb::profiles[2];
-        ctx.run.run_timestamp = stamp;
-        ctx.run.page_limit = 56;
-        ctx.run.program_name = "zebu";
+        ctx.doc.stdout_fd = out_fd;
+        ctx.messages.fd = err_fd;
+        ctx.doc.page.profile = &zeb::profiles[2];
+        ctx.doc.page.run_timestamp = stamp;
+        ctx.doc.page.page_limit = 56;
+        ctx.messages.program_name = "zebu";
     }
     ~TocRun() {
-        ctx.std_out.reset();
+        ctx.doc.std_out.reset();
         close(out_fd);
         close(err_fd);
     }
@@ -46,19 +47,19 @@ struct TocRun {
     TocRun& operator=(const TocRun&) = delete;
 
     std::string out() {
-        if (ctx.std_out) ctx.std_out->flush();
+        if (ctx.doc.std_out) ctx.doc.std_out->flush();
         return zebtest::read_fd_contents(out_fd);
     }
     std::string err() const { return zebtest::read_fd_contents(err_fd); }
 
     void entry(const std::string& text, int page, int id) {
-        ctx.toc.entries.push_back(zeb::TocEntry{text, page, id});
+        ctx.model.toc.entries.push_back(zeb::TocEntry{text, page, id});
     }
     void define(const std::string& text, int page, int file) {
-        ctx.toc.definition_text = text;
-        ctx.options.page_number = page;
-        ctx.run.file_index = file;
-        zeb::add_toc_entry(ctx);
+        ctx.findings.definition_text = text;
+        ctx.doc.page.page_number = page;
+        ctx.doc.listing.file_index = file;
+        zebtest::add_toc_entry(ctx);
     }
 
     zebtest::FakePlatform platform;
@@ -188,20 +189,20 @@ TEST(TocAddEntry, EntriesCurrentFunctionAndTree) {
     for (const Def& d : defs) {
         SCOPED_TRACE(d.text);
         r.define(d.text, d.page, d.file);
-        ASSERT_TRUE(r.ctx.run.current_function.has_value());
-        EXPECT_EQ(*r.ctx.run.current_function, d.name);
-        EXPECT_EQ(r.ctx.run.current_function_id, d.id);
-        const zeb::TocEntry& e = r.ctx.toc.entries.back();
+        ASSERT_TRUE(r.ctx.findings.current_function.has_value());
+        EXPECT_EQ(*r.ctx.findings.current_function, d.name);
+        EXPECT_EQ(r.ctx.findings.current_function_id, d.id);
+        const zeb::TocEntry& e = r.ctx.model.toc.entries.back();
         EXPECT_EQ(e.text, d.text);
         EXPECT_EQ(e.page, d.page);
         EXPECT_EQ(e.function_id, d.id);
     }
-    EXPECT_EQ(r.ctx.toc.toc_count(), 6);
-    EXPECT_EQ(r.ctx.toc.function_id_count, 5);
+    EXPECT_EQ(r.ctx.model.toc.toc_count(), 6);
+    EXPECT_EQ(r.ctx.model.toc.function_id_count, 5);
 
     // byte-wise order: "main" at the root; "copy", "Main", "" and "*pp" all
     // below it on the left
-    const zeb::FunctionNode* root = r.ctx.toc.function_tree;
+    const zeb::FunctionNode* root = r.ctx.model.toc.function_tree;
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->info->name, "main");
     EXPECT_EQ(root->info->file_index, 0);  // kept from the first definition
@@ -233,15 +234,15 @@ TEST(TocAddEntry, EntriesCurrentFunctionAndTree) {
 TEST(TocAddEntry, InsertFunctionNameIntoAnEmptyTree) {
     TocRun r;
     int counter = 0, id = 0;
-    zeb::FunctionNode* root = zeb::insert_function_name(r.ctx, nullptr, "b", counter, id);
+    zeb::FunctionNode* root = zeb::insert_function_name(r.ctx.model.arena, nullptr, "b", r.ctx.doc.listing.file_index, counter, id);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(id, 1);
-    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "c", counter, id), root);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx.model.arena, root, "c", r.ctx.doc.listing.file_index, counter, id), root);
     EXPECT_EQ(id, 2);
-    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "a", counter, id), root);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx.model.arena, root, "a", r.ctx.doc.listing.file_index, counter, id), root);
     EXPECT_EQ(id, 3);
-    EXPECT_EQ(zeb::insert_function_name(r.ctx, root, "c", counter, id), root);
+    EXPECT_EQ(zeb::insert_function_name(r.ctx.model.arena, root, "c", r.ctx.doc.listing.file_index, counter, id), root);
     EXPECT_EQ(id, 2);
     EXPECT_EQ(counter, 3);
     ASSERT_NE(root->left, nullptr);
@@ -272,7 +273,7 @@ TEST(TocAddEntry, TheTreeIsTheOneStrcmpBuilds) {
         for (unsigned k = (seed >> 8) % 5; k > 0; --k)
             name += static_cast<char>("abAB_\x80\xff"[(seed >> (k * 3)) % 7]);
         int id = 0;
-        root = zeb::insert_function_name(r.ctx, root, name, counter, id);
+        root = zeb::insert_function_name(r.ctx.model.arena, root, name, r.ctx.doc.listing.file_index, counter, id);
         std::unique_ptr<Plain>* link = &plain;
         while (*link && std::strcmp((*link)->name.c_str(), name.c_str()) != 0)
             link = std::strcmp((*link)->name.c_str(), name.c_str()) > 0 ? &(*link)->left
@@ -310,23 +311,23 @@ TEST(TocAddModuleEntry, TextWithItsTabs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TocRun r;
-        r.ctx.run.page_title = c.title;
-        zeb::add_module_entry(r.ctx);
-        ASSERT_EQ(r.ctx.toc.toc_count(), 1);
-        EXPECT_EQ(r.ctx.toc.entries[0].text, c.text);
-        EXPECT_EQ(r.ctx.toc.entries[0].page, 0);
-        EXPECT_EQ(r.ctx.toc.entries[0].function_id, 0);
+        r.ctx.doc.page.page_title = c.title;
+        zeb::add_module_entry(r.ctx.doc);
+        ASSERT_EQ(r.ctx.model.toc.toc_count(), 1);
+        EXPECT_EQ(r.ctx.model.toc.entries[0].text, c.text);
+        EXPECT_EQ(r.ctx.model.toc.entries[0].page, 0);
+        EXPECT_EQ(r.ctx.model.toc.entries[0].function_id, 0);
     }
 }
 
 TEST(TocAddModuleEntry, StoresThePrinterStringsWithoutPrinterCodes) {
     TocRun r;
-    r.ctx.run.profile = &zeb::profiles[0];
-    r.ctx.options.printer_codes = 0;
-    r.ctx.run.page_title = "MAIN.C";
-    zeb::add_module_entry(r.ctx);
-    ASSERT_EQ(r.ctx.toc.toc_count(), 1);
-    EXPECT_EQ(r.ctx.toc.entries[0].text, "\n\tModule: \x0eMAIN.C\x12\t\t\t\t\t\n\n");
+    r.ctx.doc.page.profile = &zeb::profiles[0];
+    r.ctx.settings.options.printer_codes = 0;
+    r.ctx.doc.page.page_title = "MAIN.C";
+    zeb::add_module_entry(r.ctx.doc);
+    ASSERT_EQ(r.ctx.model.toc.toc_count(), 1);
+    EXPECT_EQ(r.ctx.model.toc.entries[0].text, "\n\tModule: \x0eMAIN.C\x12\t\t\t\t\t\n\n");
 }
 
 // ---------------------------------------------------------------- limit
@@ -340,23 +341,23 @@ TEST(TocLimit, The1025thEntryEndsTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TocRun r;
-        r.ctx.run.page_title = "A.C";
-        r.ctx.toc.entries.resize(1023, zeb::TocEntry{"f()", 1, 1});
-        r.ctx.toc.definition_text = "g()";
-        if (c.module) zeb::add_module_entry(r.ctx);
-        else zeb::add_toc_entry(r.ctx);
-        EXPECT_EQ(r.ctx.toc.toc_count(), 1024);
+        r.ctx.doc.page.page_title = "A.C";
+        r.ctx.model.toc.entries.resize(1023, zeb::TocEntry{"f()", 1, 1});
+        r.ctx.findings.definition_text = "g()";
+        if (c.module) zeb::add_module_entry(r.ctx.doc);
+        else zebtest::add_toc_entry(r.ctx);
+        EXPECT_EQ(r.ctx.model.toc.toc_count(), 1024);
         EXPECT_EQ(r.err(), "");
         int status = -1;
         try {
-            if (c.module) zeb::add_module_entry(r.ctx);
-            else zeb::add_toc_entry(r.ctx);
+            if (c.module) zeb::add_module_entry(r.ctx.doc);
+            else zebtest::add_toc_entry(r.ctx);
         } catch (const zeb::RunExit& e) {
             status = e.status;
         }
         EXPECT_EQ(status, 1);
         EXPECT_EQ(r.err(), "zebu: too many table of contents entries\n");
-        EXPECT_EQ(r.ctx.toc.toc_count(), 1024);
+        EXPECT_EQ(r.ctx.model.toc.toc_count(), 1024);
     }
 }
 
@@ -443,15 +444,15 @@ TEST(TocSort, OrderWithinEachFile) {
         SCOPED_TRACE(c.what);
         TocRun r;
         for (const Row& row : c.in) r.entry(row.text, row.page, row.id);
-        r.ctx.run.current_function = "kept";
-        r.ctx.run.current_function_id = 9;
-        zeb::sort_toc(r.ctx);
+        r.ctx.findings.current_function = "kept";
+        r.ctx.findings.current_function_id = 9;
+        zeb::sort_toc(r.ctx.doc);
         std::vector<Row> got;
-        for (const zeb::TocEntry& e : r.ctx.toc.entries) got.push_back({e.text, e.page, e.function_id});
+        for (const zeb::TocEntry& e : r.ctx.model.toc.entries) got.push_back({e.text, e.page, e.function_id});
         EXPECT_EQ(got, c.out);
         EXPECT_EQ(r.err(), "\n\n\tSorting Table of Contents.....");
-        EXPECT_EQ(*r.ctx.run.current_function, "kept");
-        EXPECT_EQ(r.ctx.run.current_function_id, 9);
+        EXPECT_EQ(*r.ctx.findings.current_function, "kept");
+        EXPECT_EQ(r.ctx.findings.current_function_id, 9);
     }
 }
 
@@ -468,12 +469,12 @@ TEST(TocSort, EqualKeysKeepTheirOrderInALongRun) {
         r.entry(text, i + 1, i % 2 + 1);
         (i % 2 == 0 ? b_rows : a_rows).push_back({text, i + 1, i % 2 + 1});
     }
-    zeb::sort_toc(r.ctx);
+    zeb::sort_toc(r.ctx.doc);
     std::vector<Row> expected = {{module_a, 0, 0}};
     expected.insert(expected.end(), a_rows.begin(), a_rows.end());
     expected.insert(expected.end(), b_rows.begin(), b_rows.end());
     std::vector<Row> got;
-    for (const zeb::TocEntry& e : r.ctx.toc.entries) got.push_back({e.text, e.page, e.function_id});
+    for (const zeb::TocEntry& e : r.ctx.model.toc.entries) got.push_back({e.text, e.page, e.function_id});
     EXPECT_EQ(got, expected);
 }
 
@@ -481,7 +482,7 @@ TEST(TocSort, EqualKeysKeepTheirOrderInALongRun) {
 
 TEST(TocPrint, ColumnsOfTheEntries) {
     TocRun r;
-    r.ctx.options.sort_by_name = 0;
+    r.ctx.settings.options.sort_by_name = 0;
     const std::string t48 = std::string(45, 'n') + "(x)";
     const std::string t47 = std::string(44, 'n') + "(x)";
     ASSERT_EQ(t48.size(), 48u);
@@ -493,7 +494,7 @@ TEST(TocPrint, ColumnsOfTheEntries) {
     r.entry("abcdefghijklmnopqrs f(x)", 123, 5);             // name at offset 20
     r.entry("abcdefghijklmnopqr f(x)", 7, 5);                // name at offset 19
     r.entry("main(void)", 8, 6);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
 
     const std::string main_line = sp(16) + "int main(argc, argv) " + dots(32) + " 1\n";
     const std::string expected =
@@ -514,9 +515,9 @@ TEST(TocPrint, ColumnsOfTheEntries) {
     EXPECT_EQ(main_line[70], '1');
     EXPECT_EQ(r.err(), "");  // not sorted: no progress note
 
-    EXPECT_EQ(r.ctx.run.page_title, "TABLE of CONTENTS");
-    EXPECT_EQ(r.ctx.options.page_number, -1);
-    EXPECT_EQ(r.ctx.run.out, &r.ctx.standard_output());
+    EXPECT_EQ(r.ctx.doc.page.page_title, "TABLE of CONTENTS");
+    EXPECT_EQ(r.ctx.doc.page.page_number, -1);
+    EXPECT_EQ(r.ctx.doc.page.out, &r.ctx.doc.standard_output());
 }
 
 TEST(TocPrint, SortedBeforePrinting) {
@@ -524,23 +525,23 @@ TEST(TocPrint, SortedBeforePrinting) {
     r.entry(module_a, 0, 0);
     r.entry("int zeta(x)", 3, 1);
     r.entry("alpha()", 1, 2);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
     EXPECT_EQ(r.out(), toc_heading + module_a + sp(20) + "alpha() " + dots(41) + " 1\n" +
                            sp(16) + "int zeta(x) " + dots(41) + " 3\n" + "\f");
     EXPECT_EQ(r.err(), "\n\n\tSorting Table of Contents.....");
     // the table stays in the sorted order
-    EXPECT_EQ(r.ctx.toc.entries[1].text, "alpha()");
+    EXPECT_EQ(r.ctx.model.toc.entries[1].text, "alpha()");
 }
 
 TEST(TocPrint, PageBreaks) {
     TocRun r;
-    r.ctx.options.sort_by_name = 0;
-    r.ctx.run.page_limit = 8;
+    r.ctx.settings.options.sort_by_name = 0;
+    r.ctx.doc.page.page_limit = 8;
     r.entry(module_a, 0, 0);
     for (int i = 1; i <= 7; ++i) r.entry("f" + std::to_string(i) + "()", i, i);
     r.entry(module_b, 0, 0);
     r.entry("f8()", 9, 8);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
 
     auto line = [](int i, int page) {
         return sp(20) + "f" + std::to_string(i) + "() " + dots(44) + " " + std::to_string(page) +
@@ -573,44 +574,44 @@ TEST(TocPrint, PageTestBeforeAModuleHeading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page_limit);
         TocRun r;
-        r.ctx.options.sort_by_name = 0;
-        r.ctx.run.page_limit = c.page_limit;
+        r.ctx.settings.options.sort_by_name = 0;
+        r.ctx.doc.page.page_limit = c.page_limit;
         r.entry(module_a, 0, 0);
         r.entry("f1()", 1, 1);
         r.entry(module_b, 0, 0);
         r.entry("f2()", 2, 2);
-        zeb::print_toc(r.ctx);
+        zeb::print_toc(r.ctx.doc);
         EXPECT_EQ(r.out(), c.expected);
     }
 }
 
 TEST(TocPrint, WithoutPrinterCodes) {
     TocRun r;
-    r.ctx.options.sort_by_name = 0;
-    r.ctx.options.printer_codes = 0;
-    r.ctx.run.page_limit = 5;
+    r.ctx.settings.options.sort_by_name = 0;
+    r.ctx.settings.options.printer_codes = 0;
+    r.ctx.doc.page.page_limit = 5;
     r.entry(module_a, 0, 0);  // 3 + 5 > 5: begin_page, which does nothing at 3
     r.entry("f()", 1, 1);     // 6 > 5: a new page, without an eject
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
     const std::string heading = "\n\t\t\t\t\t\t\n\n";
     EXPECT_EQ(r.out(), heading + module_a + heading + sp(20) + "f() " + dots(45) + " 1\n");
 }
 
 TEST(TocPrint, PrinterStringsOfTheProfile) {
     TocRun r;
-    r.ctx.options.sort_by_name = 0;
-    r.ctx.run.profile = &zeb::profiles[0];
+    r.ctx.settings.options.sort_by_name = 0;
+    r.ctx.doc.page.profile = &zeb::profiles[0];
     r.entry(module_a, 0, 0);
     r.entry("f()", 2, 1);
-    zeb::print_toc(r.ctx);
+    zeb::print_toc(r.ctx.doc);
     EXPECT_EQ(r.out(), std::string("\x1b@") + "\n\x0eTABLE of CONTENTS\x12\t\t\t\t" + stamp +
                            "\n\n" + module_a + sp(20) + "f() " + dots(45) + " 2\n" + "\x0c");
 }
 
 TEST(TocPrint, EmptyTableWritesNothing) {
     TocRun r;
-    r.ctx.run.profile = &zeb::profiles[0];  // not even its reset string
-    zeb::print_toc(r.ctx);
+    r.ctx.doc.page.profile = &zeb::profiles[0];  // not even its reset string
+    zeb::print_toc(r.ctx.doc);
     EXPECT_EQ(r.out(), "");
     EXPECT_EQ(r.err(), "");
 }
@@ -651,21 +652,21 @@ TEST(TocAddEntry, TheTreeGrownOnItsOwnThreadIsTheOneGrownInPlace) {
     for (const size_t thread_after : {size_t{0}, size_t{1000}, SIZE_MAX}) {
         SCOPED_TRACE("thread after " + std::to_string(thread_after));
         TocRun in_place, threaded;
-        in_place.ctx.rules.toc_limit = threaded.ctx.rules.toc_limit = zeb::RunRules::unlimited;
-        threaded.ctx.rules.function_tree_in_background = true;
+        in_place.ctx.settings.rules.toc_limit = threaded.ctx.settings.rules.toc_limit = zeb::RunRules::unlimited;
+        threaded.ctx.settings.rules.function_tree_in_background = true;
         if (thread_after != SIZE_MAX)
-            threaded.ctx.toc.tree_builder = std::make_unique<zeb::FunctionTreeBuilder>(nullptr, thread_after);
+            threaded.ctx.findings.tree_builder = std::make_unique<zeb::FunctionTreeBuilder>(nullptr, thread_after);
         for (const Def& d : defs) {
             for (TocRun* r : {&in_place, &threaded}) {
-                r->ctx.run.file_index = d.file;
-                zeb::add_toc_entry(r->ctx, zeb::TocDefinition{d.name + "()", 0, d.name, d.is_static});
+                r->ctx.doc.listing.file_index = d.file;
+                zeb::add_toc_entry(r->ctx.findings, r->ctx.doc.listing, r->ctx.doc.page.page_number, zeb::TocDefinition{d.name + "()", 0, d.name, d.is_static});
             }
-            ASSERT_EQ(threaded.ctx.run.current_function_id, in_place.ctx.run.current_function_id) << d.name;
+            ASSERT_EQ(threaded.ctx.findings.current_function_id, in_place.ctx.findings.current_function_id) << d.name;
         }
-        EXPECT_NE(threaded.ctx.toc.tree_builder, nullptr);
-        zeb::complete_function_tree(threaded.ctx);
-        EXPECT_EQ(threaded.ctx.toc.tree_builder, nullptr);
-        EXPECT_EQ(threaded.ctx.toc.function_id_count, in_place.ctx.toc.function_id_count);
-        EXPECT_TRUE(shape(threaded.ctx.toc.function_tree) == shape(in_place.ctx.toc.function_tree));
+        EXPECT_NE(threaded.ctx.findings.tree_builder, nullptr);
+        zeb::complete_function_tree(threaded.ctx.findings);
+        EXPECT_EQ(threaded.ctx.findings.tree_builder, nullptr);
+        EXPECT_EQ(threaded.ctx.model.toc.function_id_count, in_place.ctx.model.toc.function_id_count);
+        EXPECT_TRUE(shape(threaded.ctx.model.toc.function_tree) == shape(in_place.ctx.model.toc.function_tree));
     }
 }

@@ -4,7 +4,7 @@
 
 #include "listing/list_file.h"
 #include "listing/listing_fixture.h"
-#include "run/exit.h"
+#include "model/messages.h"
 
 using zebtest::OutputFixture;
 
@@ -133,72 +133,72 @@ TEST_F(PrintLine, TracksBracesOutsideCommentsStringsAndCharacters) {
         {"// {", 1},          // a line comment is not a comment here
     };
     for (auto& c : cases) {
-        ctx.listing = {};
-        zeb::print_source_line(ctx, c.line);
-        EXPECT_EQ(ctx.listing.brace_depth, c.depth) << c.line;
-        EXPECT_EQ(ctx.listing.list_in_comment, 0) << c.line;
-        EXPECT_EQ(ctx.listing.list_in_string, 0) << c.line;
+        static_cast<zeb::ListingPoint&>(ctx.doc.listing) = {};
+        zeb::print_source_line(ctx.doc, c.line);
+        EXPECT_EQ(ctx.doc.listing.brace_depth, c.depth) << c.line;
+        EXPECT_EQ(ctx.doc.listing.list_in_comment, 0) << c.line;
+        EXPECT_EQ(ctx.doc.listing.list_in_string, 0) << c.line;
     }
 }
 
 TEST_F(PrintLine, CarriesCommentsAndStringsToTheNextLine) {
-    zeb::print_source_line(ctx, "x /* open {");
-    EXPECT_EQ(ctx.listing.list_in_comment, 1);
-    zeb::print_source_line(ctx, "still } */ {");
-    EXPECT_EQ(ctx.listing.list_in_comment, 0);
-    EXPECT_EQ(ctx.listing.brace_depth, 1);
-    zeb::print_source_line(ctx, "s = \"abc\\");
-    EXPECT_EQ(ctx.listing.list_in_string, 1);
-    zeb::print_source_line(ctx, "def { \" }");
-    EXPECT_EQ(ctx.listing.list_in_string, 0);
-    EXPECT_EQ(ctx.listing.brace_depth, 0);
+    zeb::print_source_line(ctx.doc, "x /* open {");
+    EXPECT_EQ(ctx.doc.listing.list_in_comment, 1);
+    zeb::print_source_line(ctx.doc, "still } */ {");
+    EXPECT_EQ(ctx.doc.listing.list_in_comment, 0);
+    EXPECT_EQ(ctx.doc.listing.brace_depth, 1);
+    zeb::print_source_line(ctx.doc, "s = \"abc\\");
+    EXPECT_EQ(ctx.doc.listing.list_in_string, 1);
+    zeb::print_source_line(ctx.doc, "def { \" }");
+    EXPECT_EQ(ctx.doc.listing.list_in_string, 0);
+    EXPECT_EQ(ctx.doc.listing.brace_depth, 0);
 }
 
 TEST_F(PrintLine, FunctionEndsOnlyWithExtraLinesAndNotBeforeASemicolon) {
-    ctx.options.extra_lines = 1;
-    ctx.listing.brace_depth = 1;
-    EXPECT_EQ(zeb::print_source_line(ctx, "};"), 0);
-    ctx.listing.brace_depth = 1;
-    EXPECT_EQ(zeb::print_source_line(ctx, "} ;"), 1);
-    ctx.listing.brace_depth = 2;
-    EXPECT_EQ(zeb::print_source_line(ctx, "}"), 0);
-    ctx.options.extra_lines = 0;
-    ctx.listing.brace_depth = 1;
-    EXPECT_EQ(zeb::print_source_line(ctx, "}"), 0);
+    ctx.settings.options.extra_lines = 1;
+    ctx.doc.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx.doc, "};"), 0);
+    ctx.doc.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx.doc, "} ;"), 1);
+    ctx.doc.listing.brace_depth = 2;
+    EXPECT_EQ(zeb::print_source_line(ctx.doc, "}"), 0);
+    ctx.settings.options.extra_lines = 0;
+    ctx.doc.listing.brace_depth = 1;
+    EXPECT_EQ(zeb::print_source_line(ctx.doc, "}"), 0);
 }
 
 TEST_F(PrintLine, FitsExactlyAndWrapsOneCharacterWider) {
-    ctx.options.page_width = 10;
-    zeb::print_source_line(ctx, "0123456789");
-    zeb::print_source_line(ctx, "0123456789A");
+    ctx.settings.options.page_width = 10;
+    zeb::print_source_line(ctx.doc, "0123456789");
+    zeb::print_source_line(ctx.doc, "0123456789A");
     EXPECT_EQ(written(), "0123456789\n0123456789\nC       A\n");
-    EXPECT_EQ(ctx.run.line_count, 1);  // only the continuation line is counted here
+    EXPECT_EQ(ctx.doc.page.line_count, 1);  // only the continuation line is counted here
 }
 
 TEST_F(PrintLine, BreaksAtTheLastBlankAndDropsIt) {
-    ctx.options.page_width = 12;
-    zeb::print_source_line(ctx, "aaa bbb ccc ddd eee fff");
+    ctx.settings.options.page_width = 12;
+    zeb::print_source_line(ctx.doc, "aaa bbb ccc ddd eee fff");
     // first piece "aaa bbb ccc " breaks at its last blank (11); then pieces
     // of width 4: "ddd " -> "ddd", "eee " -> "eee", rest "fff" fits.
     EXPECT_EQ(written(), "aaa bbb ccc\nC       ddd\nC       eee\nC       fff\n");
 }
 
 TEST_F(PrintLine, NumbersTheFirstLineOnly) {
-    ctx.options.page_width = 14;
-    ctx.options.number_lines = 1;
-    ctx.listing.line_number = 7;
-    zeb::print_source_line(ctx, "abcdefghij");
-    zeb::print_source_line(ctx, "x");
+    ctx.settings.options.page_width = 14;
+    ctx.settings.options.number_lines = 1;
+    ctx.doc.listing.line_number = 7;
+    zeb::print_source_line(ctx.doc, "abcdefghij");
+    zeb::print_source_line(ctx.doc, "x");
     EXPECT_EQ(written(), "[   7]  abcdef\nC       ghij\n[   8]  x\n");
-    EXPECT_EQ(ctx.listing.line_number, 9);
+    EXPECT_EQ(ctx.doc.listing.line_number, 9);
 }
 
 // Numbers count up from line to line across every change of width, and a
 // number set anew (the next file starts at 1) is written as it is.
 TEST_F(PrintLine, NumbersCountOnThroughEveryWidth) {
-    ctx.options.page_width = 132;
-    ctx.options.number_lines = 1;
-    ctx.run.page_limit = 1 << 30;
+    ctx.settings.options.page_width = 132;
+    ctx.settings.options.number_lines = 1;
+    ctx.doc.page.page_limit = 1 << 30;
     std::string expected;
     auto expect = [&](int n) {
         char buf[32];
@@ -206,45 +206,45 @@ TEST_F(PrintLine, NumbersCountOnThroughEveryWidth) {
         expected += buf;
     };
     for (int n = 1; n <= 10012; ++n) {
-        zeb::print_source_line(ctx, "x");
+        zeb::print_source_line(ctx.doc, "x");
         expect(n);
     }
-    ctx.listing.line_number = 1;
-    zeb::print_source_line(ctx, "x");
+    ctx.doc.listing.line_number = 1;
+    zeb::print_source_line(ctx.doc, "x");
     expect(1);
-    ctx.listing.line_number = 99999;
+    ctx.doc.listing.line_number = 99999;
     for (int n = 99999; n <= 100001; ++n) {
-        zeb::print_source_line(ctx, "x");
+        zeb::print_source_line(ctx.doc, "x");
         expect(n);
     }
-    ctx.listing.line_number = 9;  // a wrapped line takes its number the other way
-    ctx.options.page_width = 10;
-    zeb::print_source_line(ctx, "abcdefghij");
+    ctx.doc.listing.line_number = 9;  // a wrapped line takes its number the other way
+    ctx.settings.options.page_width = 10;
+    zeb::print_source_line(ctx.doc, "abcdefghij");
     expected += "[   9]  ab\nC       cd\nC       ef\nC       gh\nC       ij\n";
-    zeb::print_source_line(ctx, "y");
+    zeb::print_source_line(ctx.doc, "y");
     expected += "[  10]  y\n";
     EXPECT_EQ(written(), expected);
 }
 
 TEST_F(PrintLine, ContinuationPageBreak) {
-    ctx.options.page_width = 9;
-    ctx.run.page_limit = 5;
-    ctx.run.line_count = 4;
-    ctx.options.page_number = 1;
-    ctx.run.page_title = "t.c";
-    zeb::print_source_line(ctx, "abcdefghijk");
+    ctx.settings.options.page_width = 9;
+    ctx.doc.page.page_limit = 5;
+    ctx.doc.page.line_count = 4;
+    ctx.doc.page.page_number = 1;
+    ctx.doc.page.page_title = "t.c";
+    zeb::print_source_line(ctx.doc, "abcdefghijk");
     // "abcdefghi", then "C       j" makes 5 (not > 5), "C       k" makes 6: new page
     EXPECT_EQ(written(),
               "abcdefghi\nC       j\nC       k\n\f\nt.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 2\n\n\n");
-    EXPECT_EQ(ctx.run.line_count, 3);
-    EXPECT_EQ(ctx.options.page_number, 2);
+    EXPECT_EQ(ctx.doc.page.line_count, 3);
+    EXPECT_EQ(ctx.doc.page.page_number, 2);
 }
 
 TEST_F(PrintLine, TooNarrowAPageEndsWith255) {
-    ctx.options.page_width = 5;
-    ctx.options.number_lines = 1;
+    ctx.settings.options.page_width = 5;
+    ctx.settings.options.number_lines = 1;
     try {
-        zeb::print_source_line(ctx, "abcdefgh");
+        zeb::print_source_line(ctx.doc, "abcdefgh");
         FAIL();
     } catch (const zeb::RunExit& e) {
         EXPECT_EQ(e.status, 255);
@@ -252,12 +252,50 @@ TEST_F(PrintLine, TooNarrowAPageEndsWith255) {
 }
 
 TEST_F(PrintLine, WidthEightWithTextLeftEndsWith255) {
-    ctx.options.page_width = 8;
+    ctx.settings.options.page_width = 8;
     try {
-        zeb::print_source_line(ctx, "abcdefghij");
+        zeb::print_source_line(ctx.doc, "abcdefghij");
         FAIL();
     } catch (const zeb::RunExit& e) {
         EXPECT_EQ(e.status, 255);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The marks of a header's first line, whichever reader found it: an empty
+// line above it with -n (counted), its text up to the first '(' struck
+// over with -d.
+TEST(HeaderLineMarks, ForNumberedAndDoubleStruckListings) {
+    struct MarkCase {
+        const char* what;
+        std::string line;
+        int number_lines;
+        int strike_mode;
+        std::string marks;
+        int lines_added;
+    };
+    const MarkCase cases[] = {
+        {"-n: an empty line, counted", "int main()", 1, 1, "\n", 1},
+        {"-d: the line up to its '(' and a carriage return", "int main()", 0, 3, "int main\r", 0},
+        {"-d keeps tabs as they stand in the line", "int\tmain(void)", 0, 3, "int\tmain\r", 0},
+        {"-d stops at the first '('", "int main(argc,", 0, 3, "int main\r", 0},
+        {"-d with a comment after the header", "int main()  /* entry */", 0, 3, "int main\r", 0},
+        {"-d with nothing before the '('", "(x)", 0, 3, "\r", 0},
+        {"-n and -d: the empty line first", "char\t*copy(s)", 1, 3, "\nchar\t*copy\r", 1},
+        {"strike mode other than 3 writes nothing", "int main()", 0, 2, "", 0},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutputFixture f;
+        f.ctx.settings.options.number_lines = c.number_lines;
+        f.ctx.settings.options.strike_mode = c.strike_mode;
+        f.ctx.doc.page.line_count = 10;
+        zeb::mark_header_line(f.ctx.doc, c.line);
+        EXPECT_EQ(f.written(), c.marks);
+        EXPECT_EQ(f.ctx.doc.page.line_count, 10 + c.lines_added);
     }
 }
 

@@ -15,11 +15,11 @@ public:
     OutputFixture() {
         fd_ = temp_fd();
         writer_ = std::make_unique<zeb::FdWriter>(fd_, zeb::Sink::spool);
-        ctx.run.out = writer_.get();
-        ctx.run.profile = &zeb::profiles[2];
-        ctx.run.run_timestamp = "Thu Jan 01 00:00:00 1970";
-        ctx.run.page_limit = 56;
-        ctx.stderr_fd = fd_;  // messages are not under test here
+        ctx.doc.page.out = writer_.get();
+        ctx.doc.page.profile = &zeb::profiles[2];
+        ctx.doc.page.run_timestamp = "Thu Jan 01 00:00:00 1970";
+        ctx.doc.page.page_limit = 56;
+        ctx.messages.fd = fd_;  // messages are not under test here
     }
     ~OutputFixture() { close(fd_); }
     std::string written() {

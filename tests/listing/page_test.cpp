@@ -2,7 +2,8 @@
 
 #include "listing/listing_fixture.h"
 #include "listing/page.h"
-#include "run/exit.h"
+#include "run/switches.h"
+#include "model/messages.h"
 
 using zebtest::OutputFixture;
 
@@ -46,31 +47,31 @@ TEST_F(Heading, Forms) {
     };
     for (auto& c : cases) {
         OutputFixture f;
-        f.ctx.run.page_title = c.title;
-        f.ctx.options.page_number = c.page;
-        f.ctx.options.printer_codes = c.codes;
-        f.ctx.options.use_sections = c.sections;
-        f.ctx.options.section_number = 5;
-        zeb::print_heading(f.ctx);
+        f.ctx.doc.page.page_title = c.title;
+        f.ctx.doc.page.page_number = c.page;
+        f.ctx.settings.options.printer_codes = c.codes;
+        f.ctx.settings.options.use_sections = c.sections;
+        f.ctx.doc.page.section_number = 5;
+        zeb::print_heading(f.ctx.doc);
         EXPECT_EQ(f.written(), c.want) << c.title << " page " << c.page;
-        EXPECT_EQ(f.ctx.run.line_count, 3);
+        EXPECT_EQ(f.ctx.doc.page.line_count, 3);
     }
 }
 
 TEST_F(Heading, HeaderTextIsCountedByItsNewlines) {
-    ctx.run.page_title = "a.c";
-    ctx.run.header_text = "Title\nSub\n";
-    ctx.run.header_line_count = 2;
-    zeb::print_heading(ctx);
+    ctx.doc.page.page_title = "a.c";
+    ctx.settings.header_text = "Title\nSub\n";
+    ctx.settings.header_line_count = 2;
+    zeb::print_heading(ctx.doc);
     EXPECT_EQ(written(), "\na.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 1\n\n\nTitle\nSub\n");
-    EXPECT_EQ(ctx.run.line_count, 5);
+    EXPECT_EQ(ctx.doc.page.line_count, 5);
 }
 
 TEST_F(Heading, HeaderTextWithoutNewlinesIsNeverPrinted) {
-    ctx.run.page_title = "a.c";
-    ctx.run.header_text = "no newline";
-    ctx.run.header_line_count = 0;
-    zeb::print_heading(ctx);
+    ctx.doc.page.page_title = "a.c";
+    ctx.settings.header_text = "no newline";
+    ctx.settings.header_line_count = 0;
+    zeb::print_heading(ctx.doc);
     EXPECT_EQ(written(), "\na.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 1\n\n\n");
 }
 
@@ -79,71 +80,71 @@ class BeginPage : public ::testing::Test, public OutputFixture {};
 TEST_F(BeginPage, DoesNothingWithOneToThreeLines) {
     for (int count : {1, 2, 3}) {
         OutputFixture f;
-        f.ctx.run.line_count = count;
-        zeb::begin_page(f.ctx);
+        f.ctx.doc.page.line_count = count;
+        zeb::begin_page(f.ctx.doc);
         EXPECT_EQ(f.written(), "");
-        EXPECT_EQ(f.ctx.run.line_count, count);
+        EXPECT_EQ(f.ctx.doc.page.line_count, count);
     }
 }
 
 TEST_F(BeginPage, EjectsCountsAndHeadsAFullPage) {
-    ctx.run.page_title = "a.c";
-    ctx.run.line_count = 4;
-    ctx.options.page_number = 1;
-    zeb::begin_page(ctx);
+    ctx.doc.page.page_title = "a.c";
+    ctx.doc.page.line_count = 4;
+    ctx.doc.page.page_number = 1;
+    zeb::begin_page(ctx.doc);
     EXPECT_EQ(written(), "\f\na.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 2\n\n\n");
-    EXPECT_EQ(ctx.options.page_number, 2);
+    EXPECT_EQ(ctx.doc.page.page_number, 2);
 }
 
 TEST_F(BeginPage, UnnumberedPagesAreNotCountedAndCodesOffMeansNoEject) {
-    ctx.run.page_title = "x";
-    ctx.run.line_count = 10;
-    ctx.options.page_number = -1;
-    ctx.options.printer_codes = 0;
-    zeb::begin_page(ctx);
+    ctx.doc.page.page_title = "x";
+    ctx.doc.page.line_count = 10;
+    ctx.doc.page.page_number = -1;
+    ctx.settings.options.printer_codes = 0;
+    zeb::begin_page(ctx.doc);
     EXPECT_EQ(written(), "\n\t\t\t\t\t\t\n\n");
-    EXPECT_EQ(ctx.options.page_number, -1);
+    EXPECT_EQ(ctx.doc.page.page_number, -1);
 }
 
 TEST_F(BeginPage, PageZeroBecomesOne) {
-    ctx.run.page_title = "x";
-    ctx.run.line_count = 10;
-    ctx.options.page_number = 0;
-    zeb::begin_page(ctx);
-    EXPECT_EQ(ctx.options.page_number, 1);
+    ctx.doc.page.page_title = "x";
+    ctx.doc.page.line_count = 10;
+    ctx.doc.page.page_number = 0;
+    zeb::begin_page(ctx.doc);
+    EXPECT_EQ(ctx.doc.page.page_number, 1);
 }
 
 TEST(SeparateFunction, ThreeBranches) {
     {  // blank lines: 60 / 7 = 8
         OutputFixture f;
-        f.ctx.run.line_count = 45;
-        zeb::separate_function(f.ctx);
+        f.ctx.doc.page.line_count = 45;
+        zeb::separate_function(f.ctx.doc);
         EXPECT_EQ(f.written(), std::string(8, '\n'));
-        EXPECT_EQ(f.ctx.run.line_count, 53);
+        EXPECT_EQ(f.ctx.doc.page.line_count, 53);
     }
     {  // more than three quarters full: a new page
         OutputFixture f;
-        f.ctx.run.page_title = "a.c";
-        f.ctx.run.line_count = 46;
-        zeb::separate_function(f.ctx);
+        f.ctx.doc.page.page_title = "a.c";
+        f.ctx.doc.page.line_count = 46;
+        zeb::separate_function(f.ctx.doc);
         EXPECT_EQ(f.written(), "\f\na.c\t\t\t\tThu Jan 01 00:00:00 1970\tPage: 2\n\n\n");
     }
     {  // one function per page
         OutputFixture f;
-        f.ctx.run.page_title = "a.c";
-        f.ctx.run.line_count = 10;
-        f.ctx.options.one_function_per_page = 1;
-        zeb::separate_function(f.ctx);
-        EXPECT_EQ(f.ctx.options.page_number, 2);
-        EXPECT_EQ(f.ctx.run.line_count, 3);
+        f.ctx.doc.page.page_title = "a.c";
+        f.ctx.doc.page.line_count = 10;
+        f.ctx.settings.options.one_function_per_page = 1;
+        zeb::separate_function(f.ctx.doc);
+        EXPECT_EQ(f.ctx.doc.page.page_number, 2);
+        EXPECT_EQ(f.ctx.doc.page.line_count, 3);
     }
     {  // below 7 lines a page no blank lines
         OutputFixture f;
-        f.ctx.options.page_length = 6;
-        f.ctx.run.line_count = 1;
-        zeb::separate_function(f.ctx);
+        f.ctx.settings.options.page_length = 6;
+        f.ctx.doc.page.line_count = 1;
+        zeb::separate_function(f.ctx.doc);
         EXPECT_EQ(f.written(), "");
-        EXPECT_EQ(f.ctx.run.line_count, 1);
+        EXPECT_EQ(f.ctx.doc.page.line_count, 1);
     }
 }
 
@@ -152,23 +153,33 @@ protected:
     zebtest::InProcessRun run;
 };
 
-TEST_F(HeaderFile, ReadsAtMost500CharactersAndAddsNewlineCounts) {
+TEST_F(HeaderFile, ReadsAtMostTheLimitAndCountsItsNewlines) {
     std::string big;
     for (int i = 0; i < 60; ++i) big += "123456789\n";  // 600 characters, 60 newlines
     run.write_file("big.txt", big);
+    run.write_file("nul.txt", std::string("A\nB\0C\n", 6));
+    zeb::HeaderFile h = zeb::read_header_file(run.ctx.messages, 500, "-hbig.txt");
+    EXPECT_EQ(h.text, big.substr(0, 500));
+    EXPECT_EQ(h.newlines, 50);
+    // printed as a terminated string: the text ends at a zero byte, the
+    // newlines after it still count
+    h = zeb::read_header_file(run.ctx.messages, 500, "-Hnul.txt");
+    EXPECT_EQ(h.text, "A\nB");
+    EXPECT_EQ(h.newlines, 2);
+}
+
+TEST_F(HeaderFile, TheSwitchKeepsTheLastTextAndAddsTheNewlineCounts) {
+    run.write_file("one.txt", "X\n");
     run.write_file("two.txt", "A\nB\n");
-    zeb::read_header_file(run.ctx, "-hbig.txt");
-    EXPECT_EQ(run.ctx.run.header_text, big.substr(0, 500));
-    EXPECT_EQ(run.ctx.run.header_line_count, 50);
-    zeb::read_header_file(run.ctx, "-Htwo.txt");
-    EXPECT_EQ(run.ctx.run.header_text, "A\nB\n");
-    EXPECT_EQ(run.ctx.run.header_line_count, 52);
+    zeb::handle_arguments(run.ctx, {"-hone.txt", "-Htwo.txt"});
+    EXPECT_EQ(run.ctx.settings.header_text, "A\nB\n");
+    EXPECT_EQ(run.ctx.settings.header_line_count, 3);
 }
 
 TEST_F(HeaderFile, MissingOrDirectoryEndsTheRun) {
     for (const char* word : {"-hnope.txt", "-h", "-h."}) {
         try {
-            zeb::read_header_file(run.ctx, word);
+            zeb::read_header_file(run.ctx.messages, 500, word);
             FAIL() << word;
         } catch (const zeb::RunExit& e) {
             EXPECT_EQ(e.status, 1);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "output/run_model.h"
+#include "model/toc.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "output/run_model.h"
+#include "model/view.h"
 #include "platform/file_io.h"
 #include "support/fake_platform.h"
 
@@ -18,8 +18,8 @@ std::string json_of(RunContext& ctx) {
     std::FILE* f = std::tmpfile();
     {
         FdWriter out(fileno(f), Sink::standard_output);
-        const OutputModel model(ctx);
-        write_json(ctx, model, out);
+        const FunctionIndex index = zebtest::finished_index(ctx);
+        write_json(ModelView(ctx.model, ctx.settings, index), out);
         out.flush();
     }
     std::rewind(f);
@@ -36,11 +36,11 @@ std::string json_of(RunContext& ctx) {
 TEST(JsonCalls, ACallerOutsideEveryDefinitionIsNull) {
     zebtest::FakePlatform platform;
     RunContext ctx(platform);
-    ctx.files.entries.push_back(FileEntry{false, "a.c"});
-    ctx.xref.module_uses.assign(1, nullptr);
-    ctx.xref.module_used_by.assign(1, nullptr);
-    ctx.scan.record(0, 0, "puts", 3, -1);
-    ctx.scan.record(0, 0, "caf\xE9", 4, -1);
+    ctx.model.files.entries.push_back(FileEntry{false, "a.c"});
+    ctx.model.xref.module_uses.assign(1, nullptr);
+    ctx.model.xref.module_used_by.assign(1, nullptr);
+    ctx.model.calls.record(0, 0, "puts", 3, -1);
+    ctx.model.calls.record(0, 0, "caf\xE9", 4, -1);
     const std::string json = json_of(ctx);
     EXPECT_NE(json.find("\"definitions\":[],\"calls\":[[null,\"puts\",0,3],"
                         "[null,\"caf\xEF\xBF\xBD\",0,4]],\"modules\":"),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "support/fake_platform.h"
 
 namespace zeb {
@@ -27,9 +30,9 @@ protected:
         m.part = part;
         m.file_index = file;
         m.first_line = first_line;
-        ctx.marks.pages.push_back(m);
+        ctx.model.marks.pages.push_back(m);
         PrintedPage p;
-        p.range.mark = ctx.marks.pages.size() - 1;
+        p.range.mark = ctx.model.marks.pages.size() - 1;
         p.number = number;
         pages.push_back(p);
     }
@@ -39,15 +42,25 @@ protected:
         e.line = line;
         e.definition = definition;
         e.function_id = id;
-        ctx.toc.entries.push_back(e);
+        ctx.model.toc.entries.push_back(e);
+        ctx.model.toc.definition_count = std::max(ctx.model.toc.definition_count, definition + 1);
+        ctx.model.toc.function_id_count = std::max(ctx.model.toc.function_id_count, id);
+    }
+    // The view of the run as the PDF reads it (no tree: the entries alone).
+    const ModelView& view() {
+        index = std::make_unique<FunctionIndex>(nullptr, ctx.model.toc.function_id_count);
+        finished = std::make_unique<ModelView>(ctx.model, ctx.settings, *index);
+        return *finished;
     }
     zebtest::FakePlatform platform;
     RunContext ctx;
     std::vector<PrintedPage> pages;
+    std::unique_ptr<FunctionIndex> index;
+    std::unique_ptr<ModelView> finished;
 };
 
 TEST_F(PdfTargets, ADefinitionPointsAtThePageThatHoldsItsHeader) {
-    Targets t(ctx, pages);
+    Targets t(view(), pages);
     EXPECT_EQ(t.definition_page(0), 5);  // before the page count of the file before
     EXPECT_EQ(t.definition_page(1), 6);
     EXPECT_EQ(t.definition_page(2), 6);
@@ -56,7 +69,7 @@ TEST_F(PdfTargets, ADefinitionPointsAtThePageThatHoldsItsHeader) {
 }
 
 TEST_F(PdfTargets, AFunctionPointsAtItsFirstDefinitionAndAModuleAtItsFirstPage) {
-    Targets t(ctx, pages);
+    Targets t(view(), pages);
     EXPECT_EQ(t.function_page(2), 6);
     EXPECT_EQ(t.function_page(3), 6);
     EXPECT_EQ(t.module_page(0), 5);

@@ -291,8 +291,8 @@ Result run_once(const Scenario& sc, long n, bool sticky_mode) {
         QuietPlatform platform;
         zeb::RunContext ctx(platform);
         ctx.stdin_fd = in_fd;
-        ctx.stdout_fd = sc.stdout_full ? full_fd : out_fd;
-        ctx.stderr_fd = err_fd;
+        ctx.doc.stdout_fd = sc.stdout_full ? full_fd : out_fd;
+        ctx.messages.fd = err_fd;
         count.store(0);
         fired.store(false);
         only_nothrow_failed.store(true);

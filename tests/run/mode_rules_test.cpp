@@ -36,7 +36,7 @@ TEST(ModeRules, DefaultModeKeepsItsLimitsAndManners) {
     zebtest::FakePlatform p;
     zeb::RunContext ctx{p};
     zeb::choose_mode(ctx);
-    const zeb::RunRules& r = ctx.rules;
+    const zeb::RunRules& r = ctx.settings.rules;
     EXPECT_EQ(r.file_limit, 400u);
     EXPECT_EQ(r.toc_limit, 1024u);
     EXPECT_EQ(r.call_ref_limit, 6143u);
@@ -62,13 +62,13 @@ TEST_P(ModernSpool, GoesToTmpdirOrTmp) {
     EnvSetting env("TMPDIR", GetParam().tmpdir);
     zebtest::FakePlatform p;
     zeb::RunContext ctx{p};
-    ctx.mode.modern = true;
+    ctx.settings.mode.modern = true;
     zeb::choose_mode(ctx);
-    EXPECT_EQ(ctx.rules.spool_directory, GetParam().directory);
-    EXPECT_EQ(ctx.rules.file_limit, zeb::RunRules::unlimited);
-    EXPECT_EQ(ctx.rules.toc_limit, zeb::RunRules::unlimited);
-    EXPECT_EQ(ctx.rules.call_ref_limit, zeb::RunRules::unlimited);
-    EXPECT_FALSE(ctx.rules.clear_screen);
+    EXPECT_EQ(ctx.settings.rules.spool_directory, GetParam().directory);
+    EXPECT_EQ(ctx.settings.rules.file_limit, zeb::RunRules::unlimited);
+    EXPECT_EQ(ctx.settings.rules.toc_limit, zeb::RunRules::unlimited);
+    EXPECT_EQ(ctx.settings.rules.call_ref_limit, zeb::RunRules::unlimited);
+    EXPECT_FALSE(ctx.settings.rules.clear_screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmpdir, ModernSpool,
@@ -92,10 +92,10 @@ TEST(ModeRules, ProgressShowsOnATerminalOrWithVerbose) {
         } p;
         p.terminal = c.terminal;
         zeb::RunContext ctx{p};
-        ctx.mode.modern = true;
-        ctx.mode.verbose = c.verbose;
+        ctx.settings.mode.modern = true;
+        ctx.settings.mode.verbose = c.verbose;
         zeb::choose_mode(ctx);
-        EXPECT_EQ(ctx.rules.show_progress, c.shown) << c.terminal << c.verbose;
+        EXPECT_EQ(ctx.settings.rules.show_progress, c.shown) << c.terminal << c.verbose;
     }
 }
 
@@ -105,8 +105,8 @@ TEST(ModeRules, ModernAnywhereAmongTheWordsSelectsTheMode) {
         zebtest::FakePlatform p;
         zeb::RunContext ctx{p};
         zeb::check_long_options(ctx, words);
-        EXPECT_TRUE(ctx.mode.modern);
-        EXPECT_FALSE(ctx.mode.verbose);
+        EXPECT_TRUE(ctx.settings.mode.modern);
+        EXPECT_FALSE(ctx.settings.mode.verbose);
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "input/response_file.h"
 #include "input/wildcard.h"
-#include "run/exit.h"
+#include "model/messages.h"
 #include "run/spool.h"
 #include "support/fake_platform.h"
 
@@ -110,9 +110,9 @@ TEST_F(InputSpace, WildcardNeedsTwiceTheSizeAndEqualIsTooLittle) {
     run.write_file("a.c", std::string(300, 'a'));
     run.write_file("b.c", std::string(200, 'b'));
     run.platform.free = 1001;
-    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(run.ctx, "-a*.c"); }), -1);
+    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(zebtest::gathering(run.ctx), "-a*.c"); }), -1);
     run.platform.free = 1000;
-    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(run.ctx, "-a*.c"); }), 1);
+    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(zebtest::gathering(run.ctx), "-a*.c"); }), 1);
     EXPECT_EQ(run.err(),
               "Insufficient Disk Space!\nMinimum of 1000 bytes needed.\n\nYou Have 1000 bytes free\n");
 }
@@ -122,7 +122,7 @@ TEST_F(InputSpace, ResponseFileMessageHasItsRunOfBlanks) {
     run.write_file("b.c", std::string(200, 'b'));
     run.write_file("list", "a.c\nb.c\nmissing.c\n");
     run.platform.free = 1000;
-    EXPECT_EQ(status_of([&] { zeb::read_response_file(run.ctx, "-@list"); }), 1);
+    EXPECT_EQ(status_of([&] { zeb::read_response_file(zebtest::gathering(run.ctx), "-@list"); }), 1);
     EXPECT_EQ(run.err(),
               "Insufficient Disk Space!\nMinimum of 1000 bytes needed.                      \n"
               "You Have 1000 bytes free\n");
@@ -131,9 +131,9 @@ TEST_F(InputSpace, ResponseFileMessageHasItsRunOfBlanks) {
 TEST_F(InputSpace, EmptyResponseFileFailsOnAFullDrive) {
     run.write_file("list", "");
     run.platform.free = 0;
-    EXPECT_EQ(status_of([&] { zeb::read_response_file(run.ctx, "-@list"); }), 1);
+    EXPECT_EQ(status_of([&] { zeb::read_response_file(zebtest::gathering(run.ctx), "-@list"); }), 1);
     run.platform.free = 1;
-    EXPECT_EQ(status_of([&] { zeb::read_response_file(run.ctx, "-@list"); }), -1);
+    EXPECT_EQ(status_of([&] { zeb::read_response_file(zebtest::gathering(run.ctx), "-@list"); }), -1);
 }
 
 TEST_F(InputSpace, SizesBeyondFourGigabytesDoNotWrap) {
@@ -146,8 +146,8 @@ TEST_F(InputSpace, SizesBeyondFourGigabytesDoNotWrap) {
     } big;
     big.free = 5ull << 30;
     zeb::RunContext ctx(big);
-    ctx.stderr_fd = -1;
-    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(ctx, "-a*"); }), 1);
+    ctx.messages.fd = -1;
+    EXPECT_EQ(status_of([&] { zeb::read_wildcard_files(zebtest::gathering(ctx), "-a*"); }), 1);
 }
 
 }  // namespace

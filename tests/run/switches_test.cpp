@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/exit.h"
+#include "model/messages.h"
 #include "run/switches.h"
 #include "support/fake_platform.h"
 
@@ -20,8 +20,8 @@ Parsed parse(const std::vector<std::string>& words) {
     } catch (const zeb::RunExit& e) {
         p.status = e.status;
     }
-    p.options = run.ctx.options;
-    p.files = run.ctx.files.entries;
+    p.options = run.ctx.settings.options;
+    p.files = run.ctx.model.files.entries;
     return p;
 }
 
@@ -116,7 +116,7 @@ LongParse parse_long(const std::vector<std::string>& words) {
     } catch (const zeb::RunExit& e) {
         p.status = e.status;
     }
-    p.mode = run.ctx.mode;
+    p.mode = run.ctx.settings.mode;
     p.out = run.out();
     p.err = run.err();
     return p;
@@ -198,8 +198,8 @@ TEST(Switches, FourHundredNamesAndNoMore) {
 
 TEST(UsageScreen, ExactTextWithTrailingBlanksAndConstantValues) {
     zebtest::InProcessRun run;
-    run.ctx.run.program_name = "zeb";
-    run.ctx.options.page_length = 20;  // the screen shows the defaults whatever is set
+    run.ctx.messages.program_name = "zeb";
+    run.ctx.settings.options.page_length = 20;  // the screen shows the defaults whatever is set
     try {
         zeb::show_usage(run.ctx);
         FAIL();

@@ -8,16 +8,47 @@
 #include <unistd.h>
 
 #include "analysis/toc.h"
+#include "listing/map_pages.h"
+#include "model/view.h"
 #include "run/driver.h"
+#include "xref/linking.h"
 
 namespace zebtest {
 
 int define_function(zeb::RunContext& ctx, const std::string& name, int file, bool is_static) {
-    ctx.run.file_index = file;
+    ctx.doc.listing.file_index = file;
     int id = 0;
-    ctx.toc.function_tree = zeb::insert_function_name(ctx, ctx.toc.function_tree, name,
-                                                      ctx.toc.function_id_count, id, is_static);
+    ctx.model.toc.function_tree =
+        zeb::insert_function_name(ctx.model.arena, ctx.model.toc.function_tree, name, file,
+                                  ctx.model.toc.function_id_count, id, is_static);
     return id;
+}
+
+zeb::Gathering gathering(zeb::RunContext& ctx) {
+    return zeb::Gathering{ctx.platform, ctx.settings.rules, ctx.messages, ctx.model.files};
+}
+
+zeb::FunctionIndex finished_index(zeb::RunContext& ctx) {
+    zeb::complete_function_tree(ctx.findings);
+    return zeb::FunctionIndex(ctx.model.toc.function_tree, ctx.model.toc.function_id_count);
+}
+
+void link_calls(zeb::RunContext& ctx) {
+    zeb::link_calls(ctx.model, ctx.settings.rules, finished_index(ctx));
+}
+
+void run_cross_reference(zeb::RunContext& ctx) {
+    const zeb::FunctionIndex index = finished_index(ctx);
+    zeb::run_cross_reference(ctx, true, index);
+}
+
+void print_maps(zeb::RunContext& ctx) {
+    const zeb::FunctionIndex index = finished_index(ctx);
+    zeb::print_maps(ctx.doc, zeb::ModelView(ctx.model, ctx.settings, index));
+}
+
+void add_toc_entry(zeb::RunContext& ctx) {
+    zeb::add_toc_entry(ctx.findings, ctx.doc.listing, ctx.doc.page.page_number);
 }
 
 std::vector<int> relation_values(const zeb::XrefNode* list) {
@@ -56,8 +87,8 @@ InProcessRun::InProcessRun() {
     out_fd_ = temp_fd();
     err_fd_ = temp_fd();
     in_fd_ = temp_fd();
-    ctx.stdout_fd = out_fd_;
-    ctx.stderr_fd = err_fd_;
+    ctx.doc.stdout_fd = out_fd_;
+    ctx.messages.fd = err_fd_;
     ctx.stdin_fd = in_fd_;
 }
 
@@ -78,7 +109,7 @@ int InProcessRun::run(const std::vector<std::string>& words) {
 }
 
 std::string InProcessRun::out() {
-    if (ctx.std_out) ctx.std_out.reset();  // nothing unflushed is part of the output
+    if (ctx.doc.std_out) ctx.doc.std_out.reset();  // nothing unflushed is part of the output
     return read_fd_contents(out_fd_);
 }
 std::string InProcessRun::err() { return read_fd_contents(err_fd_); }

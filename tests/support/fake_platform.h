@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/posix_platform.h"
+#include "input/gathering.h"
 #include "run/run_context.h"
 
 namespace zebtest {
@@ -74,6 +75,20 @@ int temp_fd();
 // contents does; returns its id.
 int define_function(zeb::RunContext& ctx, const std::string& name, int file,
                     bool is_static = false);
+
+// What the gathering of the file list works with, in the run.
+zeb::Gathering gathering(zeb::RunContext& ctx);
+// The index of the run's finished function tree (the tree completed first).
+zeb::FunctionIndex finished_index(zeb::RunContext& ctx);
+// The linking of the run's calls, as the driver links them.
+void link_calls(zeb::RunContext& ctx);
+// The linking and the maps as the driver makes them after the table.
+void run_cross_reference(zeb::RunContext& ctx);
+// The four maps of the run's linked model, written to the document's `out`.
+void print_maps(zeb::RunContext& ctx);
+// The entry of the header in the findings' definition_text, at the listing's
+// file and line, on the document's page.
+void add_toc_entry(zeb::RunContext& ctx);
 
 // The values of a relation list, in its order.
 std::vector<int> relation_values(const zeb::XrefNode* list);

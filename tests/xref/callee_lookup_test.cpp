@@ -24,15 +24,15 @@ struct ScopedRun {
         return zebtest::define_function(ctx, name, file, is_static);
     }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.record(file, caller, callee, 0, -1);
+        ctx.model.calls.record(file, caller, callee, 0, -1);
     }
     const zeb::FunctionInfo& info(int id) {
-        const zeb::FunctionInfo* f = zeb::find_function_by_id(ctx, id);
+        const zeb::FunctionInfo* f = zeb::find_function_by_id(ctx.model.toc.function_tree, id);
         if (f == nullptr) throw std::runtime_error("no function " + std::to_string(id));
         return *f;
     }
-    Values uses(int m) const { return values(ctx.xref.module_uses[static_cast<size_t>(m)]); }
-    Values used_by(int m) const { return values(ctx.xref.module_used_by[static_cast<size_t>(m)]); }
+    Values uses(int m) const { return values(ctx.model.xref.module_uses[static_cast<size_t>(m)]); }
+    Values used_by(int m) const { return values(ctx.model.xref.module_used_by[static_cast<size_t>(m)]); }
 
     zebtest::FakePlatform platform;
     zeb::RunContext ctx{platform};
@@ -46,7 +46,7 @@ TEST(FunctionTree, AStaticNameIsAFunctionOfItsOwnInEachFile) {
     EXPECT_EQ(r.define("helper", 1, true), in1);   // again in its file: the same
     EXPECT_EQ(r.define("helper", 3, false), ext);  // known everywhere: one function
     EXPECT_EQ((Values{ext, in1, in2}), (Values{1, 2, 3}));
-    EXPECT_EQ(r.ctx.toc.function_id_count, 3);
+    EXPECT_EQ(r.ctx.model.toc.function_id_count, 3);
     EXPECT_FALSE(r.info(ext).is_static);
     EXPECT_EQ(r.info(ext).file_index, 0);
     EXPECT_TRUE(r.info(in1).is_static);
@@ -62,8 +62,8 @@ TEST(CalleeLookup, WithFileScope) {
     int in1 = r.define("helper", 1, true);
     int only2 = r.define("tool", 2, true);
     int upper = r.define("Helper", 0, false);
-    zeb::FunctionIndex index(r.ctx);
-    auto lookup = zeb::lookup_with_file_scope(r.ctx, index);
+    zeb::FunctionIndex index = zebtest::finished_index(r.ctx);
+    auto lookup = zeb::lookup_with_file_scope(index, 0);
     struct Case {
         const char* what;
         const char* name;
@@ -95,8 +95,8 @@ TEST(CalleeLookup, WithFileScope) {
 TEST(CalleeLookup, IgnoringCaseKnowsEveryNameEverywhere) {
     ScopedRun r;
     int ext = r.define("helper", 0, false);
-    zeb::FunctionIndex index(r.ctx);
-    auto lookup = zeb::lookup_ignoring_case(r.ctx, index);
+    zeb::FunctionIndex index = zebtest::finished_index(r.ctx);
+    auto lookup = zeb::lookup_ignoring_case(index);
     for (int file : {0, 1, 7}) {
         ASSERT_NE(lookup->find("HeLPer", file), nullptr);
         EXPECT_EQ(lookup->find("HeLPer", file)->id, ext);
@@ -120,8 +120,8 @@ TEST(LinkCalls, StaticNamesCreateNoRelationBetweenFiles) {
     r.call(1, helper1, "helper");  // recursion of the static one
     r.call(2, run_id, "helper");
     r.call(2, run_id, "Util");     // no such name where case counts
-    r.ctx.xref.make_callee_lookup = zeb::lookup_with_file_scope;
-    zeb::link_calls(r.ctx);
+    r.ctx.settings.rules.name_scope = zeb::NameScope::by_file;
+    zebtest::link_calls(r.ctx);
 
     EXPECT_EQ(values(r.info(main_id).calls), (Values{helper0, util}));
     EXPECT_EQ(values(r.info(util).calls), Values{helper1});
@@ -144,7 +144,7 @@ TEST(LinkCalls, WithoutAModeRuleEveryNameIsSharedAndCaseIgnored) {
     int main_id = r.define("main", 0, false);
     int helper = r.define("helper", 1, false);
     r.call(0, main_id, "HELPER");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info(main_id).calls), Values{helper});
     EXPECT_EQ(r.uses(0), Values{1});
 }

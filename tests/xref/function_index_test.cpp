@@ -24,20 +24,20 @@ TEST(FunctionIndex, AgreesWithTheTreeWalks) {
         names.push_back(n);
     }
     for (const std::string& n : names) zebtest::define_function(ctx, n, static_cast<int>(rng() % 5));
-    zeb::FunctionIndex index(ctx);
+    zeb::FunctionIndex index = zebtest::finished_index(ctx);
     for (const std::string& n : names) {
         for (std::string q : {n, std::string("zz") + n}) {
             for (char& c : q) {
                 if (rng() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 else c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
-            EXPECT_EQ(index.by_name(q), zeb::find_function_by_name(ctx, q)) << q;
+            EXPECT_EQ(index.by_name(q), zeb::find_function_by_name(ctx.model.toc.function_tree, q)) << q;
         }
     }
-    for (int i = -1; i <= ctx.toc.function_id_count + 1; ++i)
-        EXPECT_EQ(index.by_id(i), zeb::find_function_by_id(ctx, i)) << i;
-    ASSERT_NE(zeb::find_function_by_id(ctx, 1), nullptr);
-    EXPECT_EQ(zeb::find_function_by_id(ctx, 1)->name, names[0]);
+    for (int i = -1; i <= ctx.model.toc.function_id_count + 1; ++i)
+        EXPECT_EQ(index.by_id(i), zeb::find_function_by_id(ctx.model.toc.function_tree, i)) << i;
+    ASSERT_NE(zeb::find_function_by_id(ctx.model.toc.function_tree, 1), nullptr);
+    EXPECT_EQ(zeb::find_function_by_id(ctx.model.toc.function_tree, 1)->name, names[0]);
 }
 
 // Only A-Z fold: names that differ in one of them hash alike wherever the

@@ -26,22 +26,22 @@ struct LinkRun {
     // Defines a function as the table of contents does; returns its id.
     int define(const std::string& name, int file) { return zebtest::define_function(ctx, name, file); }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.record(file, caller, callee, 0, -1);
+        ctx.model.calls.record(file, caller, callee, 0, -1);
     }
     zeb::FunctionInfo& info(const std::string& name) {
-        for (int id = 1; id <= ctx.toc.function_id_count; ++id) {
-            zeb::FunctionInfo* f = zeb::find_function_by_id(ctx, id);
+        for (int id = 1; id <= ctx.model.toc.function_id_count; ++id) {
+            zeb::FunctionInfo* f = zeb::find_function_by_id(ctx.model.toc.function_tree, id);
             if (f != nullptr && f->name == name) return *f;
         }
         throw std::runtime_error("no function " + name);
     }
-    Values uses(int m) const { return values(ctx.xref.module_uses[static_cast<size_t>(m)]); }
+    Values uses(int m) const { return values(ctx.model.xref.module_uses[static_cast<size_t>(m)]); }
     Values used_by(int m) const {
-        return values(ctx.xref.module_used_by[static_cast<size_t>(m)]);
+        return values(ctx.model.xref.module_used_by[static_cast<size_t>(m)]);
     }
     bool all_module_lists_empty() const {
         for (size_t m = 0; m < zeb::max_files; ++m)
-            if (ctx.xref.module_uses[m] != nullptr || ctx.xref.module_used_by[m] != nullptr)
+            if (ctx.model.xref.module_uses[m] != nullptr || ctx.model.xref.module_used_by[m] != nullptr)
                 return false;
         return true;
     }
@@ -57,7 +57,7 @@ TEST(LinkCalls, ModuleListsInCallOrder) {
     int util = r.define("util", 0);
     r.call(0, main_id, "reader");
     r.call(0, main_id, "util");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("main").calls), (Values{reader, util}));
     EXPECT_EQ(values(r.info("main").called_by), Values{});
     EXPECT_EQ(values(r.info("reader").called_by), Values{main_id});
@@ -73,7 +73,7 @@ TEST(LinkCalls, RepeatedCallsListedOnce) {
     int main_id = r.define("main", 0);
     int count = r.define("count", 1);
     for (int i = 0; i < 3; ++i) r.call(0, main_id, "count");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("main").calls), Values{count});
     EXPECT_EQ(values(r.info("count").called_by), Values{main_id});
     EXPECT_EQ(r.uses(0), Values{1});
@@ -93,7 +93,7 @@ TEST(LinkCalls, OrderOfFirstMeeting) {
     r.call(0, a, "c");
     r.call(1, d, "a");
     r.call(0, b, "c");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("a").calls), (Values{c, b, d}));
     EXPECT_EQ(values(r.info("c").called_by), (Values{a, b}));
     EXPECT_EQ(values(r.info("a").called_by), Values{d});
@@ -108,7 +108,7 @@ TEST(LinkCalls, RecursionListsItselfInBothLists) {
     LinkRun r;
     int fact = r.define("fact", 0);
     r.call(0, fact, "fact");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("fact").calls), Values{fact});
     EXPECT_EQ(values(r.info("fact").called_by), Values{fact});
     EXPECT_EQ(r.uses(0), Values{0});
@@ -122,7 +122,7 @@ TEST(LinkCalls, UndefinedNamesLeaveNoTrace) {
     r.call(0, main_id, "return foo");
     r.call(0, main_id, "mai");
     r.call(0, main_id, "mainx");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(r.info("main").calls, nullptr);
     EXPECT_EQ(r.info("main").called_by, nullptr);
     EXPECT_TRUE(r.all_module_lists_empty());
@@ -132,7 +132,7 @@ TEST(LinkCalls, NoReferencesNoLists) {
     LinkRun r;
     r.define("main", 0);
     r.define("other", 1);
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(r.info("main").calls, nullptr);
     EXPECT_EQ(r.info("other").called_by, nullptr);
     EXPECT_TRUE(r.all_module_lists_empty());
@@ -144,7 +144,7 @@ TEST(LinkCalls, CaseOfTheCallIgnored) {
     int readdata = r.define("readdata", 1);
     r.call(0, main_id, "ReadData");
     r.call(0, main_id, "READDATA");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("main").calls), Values{readdata});
     EXPECT_EQ(values(r.info("readdata").called_by), Values{main_id});
     EXPECT_EQ(r.uses(0), Values{1});
@@ -160,7 +160,7 @@ TEST(LinkCalls, SameNameDefinedInTwoFiles) {
     r.call(0, main_id, "helper");
     r.call(1, helper, "other");  // in the body of the second helper, file 1
     r.call(1, other, "helper");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("main").calls), Values{helper});
     EXPECT_EQ(values(r.info("helper").calls), Values{other});
     EXPECT_EQ(values(r.info("other").calls), Values{helper});
@@ -180,7 +180,7 @@ TEST(LinkCalls, SameFileListedTwice) {
     EXPECT_EQ(r.define("work", 1), work);
     r.call(0, main_id, "work");
     r.call(1, main_id, "work");  // the second listing's calls
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_EQ(values(r.info("main").calls), Values{work});
     EXPECT_EQ(values(r.info("work").called_by), Values{main_id});
     EXPECT_EQ(r.uses(0), Values{0});
@@ -217,7 +217,7 @@ TEST(FindFunctionByName, IgnoresCaseAndTakesTheFirstInPreOrder) {
         SCOPED_TRACE(c.what);
         LinkRun r;
         for (const std::string& n : c.names) r.define(n, 0);
-        zeb::FunctionInfo* f = zeb::find_function_by_name(r.ctx, c.sought);
+        zeb::FunctionInfo* f = zeb::find_function_by_name(r.ctx.model.toc.function_tree, c.sought);
         if (c.expected_id == 0) {
             EXPECT_EQ(f, nullptr);
         } else {
@@ -235,7 +235,7 @@ TEST(FindFunctionByName, SameNameInOtherCaseResolvedInLinking) {
     int upper = r.define("Foo", 1);
     int main_id = r.define("main", 0);
     r.call(0, main_id, "FOO");
-    zeb::link_calls(r.ctx);
+    zebtest::link_calls(r.ctx);
     EXPECT_NE(lower, upper);
     EXPECT_EQ(values(r.info("main").calls), Values{lower});
     EXPECT_EQ(r.info("Foo").called_by, nullptr);
@@ -261,7 +261,7 @@ TEST(LinkCalls, ResolvesLikeThePreOrderLookup) {
         LinkRun r;
         for (const std::string& n : c.names) r.define(n, 0);
         r.call(0, 1, c.callee);
-        zeb::link_calls(r.ctx);
+        zebtest::link_calls(r.ctx);
         EXPECT_EQ(values(r.info(c.names[0]).calls), c.calls);
     }
 }
@@ -272,14 +272,14 @@ TEST(FindFunctionById, EveryIdAndNoOther) {
     for (const std::string& n : names) r.define(n, 0);
     for (int id = 1; id <= 7; ++id) {
         SCOPED_TRACE(id);
-        zeb::FunctionInfo* f = zeb::find_function_by_id(r.ctx, id);
+        zeb::FunctionInfo* f = zeb::find_function_by_id(r.ctx.model.toc.function_tree, id);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->id, id);
         EXPECT_EQ(f->name, names[static_cast<size_t>(id - 1)]);
     }
-    EXPECT_EQ(zeb::find_function_by_id(r.ctx, 0), nullptr);
-    EXPECT_EQ(zeb::find_function_by_id(r.ctx, 8), nullptr);
-    EXPECT_EQ(zeb::find_function_by_id(r.ctx, -1), nullptr);
+    EXPECT_EQ(zeb::find_function_by_id(r.ctx.model.toc.function_tree, 0), nullptr);
+    EXPECT_EQ(zeb::find_function_by_id(r.ctx.model.toc.function_tree, 8), nullptr);
+    EXPECT_EQ(zeb::find_function_by_id(r.ctx.model.toc.function_tree, -1), nullptr);
 }
 
 TEST(AddUnique, EachValueOnceInTheOrderFirstAdded) {
@@ -298,7 +298,7 @@ TEST(AddUnique, EachValueOnceInTheOrderFirstAdded) {
     for (const Case& c : cases) {
         LinkRun r;
         zeb::XrefNode* list = nullptr;
-        for (int v : c.added) zeb::add_unique(r.ctx, list, v);
+        for (int v : c.added) zeb::add_unique(r.ctx.model.arena, list, v);
         EXPECT_EQ(values(list), c.list);
     }
 }
@@ -307,22 +307,22 @@ TEST(RunCrossReference, PreparesTheMapsAndReports) {
     LinkRun r;
     int out_fd = zebtest::temp_fd();
     int err_fd = zebtest::temp_fd();
-    r.ctx.stdout_fd = out_fd;
-    r.ctx.stderr_fd = err_fd;
-    r.ctx.run.profile = &zeb::profiles[2];
-    r.ctx.run.page_limit = 56;
-    r.ctx.options.page_number = 7;
-    r.ctx.run.line_count = 30;
+    r.ctx.doc.stdout_fd = out_fd;
+    r.ctx.messages.fd = err_fd;
+    r.ctx.doc.page.profile = &zeb::profiles[2];
+    r.ctx.doc.page.page_limit = 56;
+    r.ctx.doc.page.page_number = 7;
+    r.ctx.doc.page.line_count = 30;
     int main_id = r.define("main", 0);
     r.define("util", 0);
     r.call(0, main_id, "util");
-    zeb::run_cross_reference(r.ctx);
+    zebtest::run_cross_reference(r.ctx);
     EXPECT_EQ(zebtest::read_fd_contents(err_fd), "\n\n\tLinking Cross References.....\n\n");
-    EXPECT_EQ(r.ctx.options.page_number, -1);
-    EXPECT_EQ(r.ctx.run.out, &r.ctx.standard_output());
+    EXPECT_EQ(r.ctx.doc.page.page_number, -1);
+    EXPECT_EQ(r.ctx.doc.page.out, &r.ctx.doc.standard_output());
     EXPECT_EQ(values(r.info("main").calls), Values{2});
     EXPECT_EQ(r.uses(0), Values{0});
-    r.ctx.std_out.reset();
+    r.ctx.doc.std_out.reset();
     // the maps went to standard output, starting with the first page heading
     std::string out = zebtest::read_fd_contents(out_fd);
     EXPECT_EQ(out.rfind("\nMODULE INTERACTION MAP", 0), 0u);

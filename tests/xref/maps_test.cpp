@@ -46,18 +46,18 @@ const std::string continuation = "\n" + sp(30);
 struct MapRun {
     MapRun() {
         out_fd = zebtest::temp_fd();
-        ctx.stdout_fd = out_fd;
+        ctx.doc.stdout_fd = out_fd;
         err_fd = zebtest::temp_fd();
-        ctx.stderr_fd = err_fd;
-        ctx.run.profile = &zeb::profiles[2];
-        ctx.run.run_timestamp = stamp;
-        ctx.run.page_limit = 56;
+        ctx.messages.fd = err_fd;
+        ctx.doc.page.profile = &zeb::profiles[2];
+        ctx.doc.page.run_timestamp = stamp;
+        ctx.doc.page.page_limit = 56;
         // left over from the listing; the cross-reference step resets them
-        ctx.options.page_number = 9;
-        ctx.run.line_count = 40;
+        ctx.doc.page.page_number = 9;
+        ctx.doc.page.line_count = 40;
     }
     ~MapRun() {
-        ctx.std_out.reset();
+        ctx.doc.std_out.reset();
         close(out_fd);
         close(err_fd);
     }
@@ -67,33 +67,33 @@ struct MapRun {
     // The maps as the cross-reference step prints them. No references are
     // recorded, so the linking adds nothing to the lists set up by the test.
     std::string print() {
-        zeb::run_cross_reference(ctx);
-        ctx.std_out->flush();
+        zebtest::run_cross_reference(ctx);
+        ctx.doc.std_out->flush();
         return zebtest::read_fd_contents(out_fd);
     }
     void files(const std::vector<std::string>& names) {
-        for (const std::string& n : names) ctx.files.entries.push_back(zeb::FileEntry{false, n});
+        for (const std::string& n : names) ctx.model.files.entries.push_back(zeb::FileEntry{false, n});
     }
     int define(const std::string& name, int file) { return zebtest::define_function(ctx, name, file); }
     void entry(const std::string& text, int id) {
-        ctx.toc.entries.push_back(zeb::TocEntry{text, id ? 1 : 0, id});
+        ctx.model.toc.entries.push_back(zeb::TocEntry{text, id ? 1 : 0, id});
     }
     void uses(int m, const std::vector<int>& modules) {
-        for (int v : modules) zeb::add_unique(ctx, ctx.xref.module_uses[static_cast<size_t>(m)], v);
+        for (int v : modules) zeb::add_unique(ctx.model.arena, ctx.model.xref.module_uses[static_cast<size_t>(m)], v);
     }
     void used_by(int m, const std::vector<int>& modules) {
         for (int v : modules)
-            zeb::add_unique(ctx, ctx.xref.module_used_by[static_cast<size_t>(m)], v);
+            zeb::add_unique(ctx.model.arena, ctx.model.xref.module_used_by[static_cast<size_t>(m)], v);
     }
     void calls(int id, const std::vector<int>& ids) {
-        zeb::FunctionInfo* f = zeb::find_function_by_id(ctx, id);
+        zeb::FunctionInfo* f = zeb::find_function_by_id(ctx.model.toc.function_tree, id);
         if (f == nullptr) throw std::runtime_error("no id");
-        for (int v : ids) zeb::add_unique(ctx, f->calls, v);
+        for (int v : ids) zeb::add_unique(ctx.model.arena, f->calls, v);
     }
     void called_by(int id, const std::vector<int>& ids) {
-        zeb::FunctionInfo* f = zeb::find_function_by_id(ctx, id);
+        zeb::FunctionInfo* f = zeb::find_function_by_id(ctx.model.toc.function_tree, id);
         if (f == nullptr) throw std::runtime_error("no id");
-        for (int v : ids) zeb::add_unique(ctx, f->called_by, v);
+        for (int v : ids) zeb::add_unique(ctx.model.arena, f->called_by, v);
     }
 
     zebtest::FakePlatform platform;
@@ -146,7 +146,7 @@ TEST(PrintMaps, WholeMapsOfThreeModules) {
         "\f" + procedure_heading + ch4 + mm + main_row + mu + util_called + mi + io_called +
         "\f";
     EXPECT_EQ(r.print(), expected);
-    EXPECT_EQ(r.ctx.run.page_title, "PROCEDURE CROSS REFERENCE MAP");
+    EXPECT_EQ(r.ctx.doc.page.page_title, "PROCEDURE CROSS REFERENCE MAP");
 }
 
 TEST(PrintMaps, ContinuationAfterThreeNames) {
@@ -186,8 +186,8 @@ TEST(PrintMaps, ContinuationAfterThreeNames) {
 
 TEST(PrintMaps, NamesCutTo19AndTheStandardInput) {
     MapRun r;
-    r.ctx.files.entries.push_back(zeb::FileEntry{false, "src/very/long/path/name.c"});
-    r.ctx.files.entries.push_back(zeb::FileEntry{true, ""});
+    r.ctx.model.files.entries.push_back(zeb::FileEntry{false, "src/very/long/path/name.c"});
+    r.ctx.model.files.entries.push_back(zeb::FileEntry{true, ""});
     int long_id = r.define("abcdefghijklmnopqrstuvwxy", 0);
     int short_id = r.define("short", 1);
     r.entry(module_a, 0);
@@ -249,8 +249,8 @@ TEST(PrintMaps, EmptyMapsAloneOnTheirPage) {
         SCOPED_TRACE(c.what);
         MapRun r;
         r.files({"A.C"});
-        r.ctx.run.header_text = c.header;
-        r.ctx.run.header_line_count = c.header_lines;
+        r.ctx.settings.header_text = c.header;
+        r.ctx.settings.header_line_count = c.header_lines;
         EXPECT_EQ(r.print(), c.expected);
     }
 }
@@ -277,7 +277,7 @@ TEST(PrintMaps, PageBreakInsideAContinuation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page_limit);
         MapRun r;
-        r.ctx.run.page_limit = c.page_limit;
+        r.ctx.doc.page.page_limit = c.page_limit;
         r.files({"A.C", "B.C", "C.C", "D.C", "E.C"});
         r.uses(0, {1, 2, 3, 4});
         EXPECT_EQ(r.print(), c.expected);
@@ -286,7 +286,7 @@ TEST(PrintMaps, PageBreakInsideAContinuation) {
 
 TEST(PrintMaps, PageTestAfterEveryProcedureEntry) {
     MapRun r;
-    r.ctx.run.page_limit = 10;
+    r.ctx.doc.page.page_limit = 10;
     r.entry(module_a, 0);
     for (int i = 1; i <= 4; ++i) {
         std::string name = "f" + std::to_string(i);
@@ -308,7 +308,7 @@ TEST(PrintMaps, PageTestAfterEveryProcedureEntry) {
 
 TEST(PrintMaps, PageTestAfterEveryModuleRow) {
     MapRun r;
-    r.ctx.run.page_limit = 9;
+    r.ctx.doc.page.page_limit = 9;
     r.files({"A.C", "B.C", "C.C", "D.C"});
     r.uses(0, {1});
     r.uses(1, {2});
@@ -356,8 +356,8 @@ TEST(PrintMaps, PrinterStringsOfTheProfile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MapRun r;
-        r.ctx.run.profile = &zeb::profiles[0];
-        r.ctx.options.printer_codes = c.printer_codes;
+        r.ctx.doc.page.profile = &zeb::profiles[0];
+        r.ctx.settings.options.printer_codes = c.printer_codes;
         EXPECT_EQ(r.print(), c.expected);
     }
 }

@@ -3,6 +3,7 @@
 // worked out by hand from those rules and the layout of the default maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,17 +33,17 @@ struct ModernMaps {
     ModernMaps() {
         out_fd = zebtest::temp_fd();
         err_fd = zebtest::temp_fd();
-        ctx.stdout_fd = out_fd;
-        ctx.stderr_fd = err_fd;
-        ctx.mode.modern = true;
+        ctx.doc.stdout_fd = out_fd;
+        ctx.messages.fd = err_fd;
+        ctx.settings.mode.modern = true;
         zeb::choose_mode(ctx);
-        ctx.run.profile = &zeb::profiles[2];
-        ctx.run.run_timestamp = stamp;
-        ctx.run.page_limit = 56;
-        ctx.files.entries = {zeb::FileEntry{false, "a.c"}, zeb::FileEntry{false, "b.c"}};
+        ctx.doc.page.profile = &zeb::profiles[2];
+        ctx.doc.page.run_timestamp = stamp;
+        ctx.doc.page.page_limit = 56;
+        ctx.model.files.entries = {zeb::FileEntry{false, "a.c"}, zeb::FileEntry{false, "b.c"}};
     }
     ~ModernMaps() {
-        ctx.std_out.reset();
+        ctx.doc.std_out.reset();
         close(out_fd);
         close(err_fd);
     }
@@ -53,7 +54,7 @@ struct ModernMaps {
         zeb::TocEntry e;
         e.text = text;
         e.file_index = file;
-        ctx.toc.entries.push_back(e);
+        ctx.model.toc.entries.push_back(e);
     }
     // A definition of name in file on page; its number among definitions is
     // given, so that a test can place entries out of the order found.
@@ -65,15 +66,16 @@ struct ModernMaps {
         e.file_index = file;
         e.definition = number;
         e.is_static = is_static;
-        ctx.toc.entries.push_back(e);
+        ctx.model.toc.entries.push_back(e);
+        ctx.model.toc.definition_count = std::max(ctx.model.toc.definition_count, number + 1);
         return e.function_id;
     }
     void call(int file, int caller, const std::string& callee) {
-        ctx.scan.record(file, caller, callee, 1, -1);
+        ctx.model.calls.record(file, caller, callee, 1, -1);
     }
     std::string print() {
-        zeb::run_cross_reference(ctx);
-        ctx.std_out->flush();
+        zebtest::run_cross_reference(ctx);
+        ctx.doc.std_out->flush();
         return zebtest::read_fd_contents(out_fd);
     }
 

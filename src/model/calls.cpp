@@ -1,11 +1,8 @@
-#include "run/run_context.h"
+#include "model/calls.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#include "analysis/default_reader.h"
-#include "analysis/function_tree.h"
 
 namespace zeb {
 
@@ -96,30 +93,15 @@ int NameNumbers::find(std::string_view name) const {
     return -1;
 }
 
-void ScanState::record(int file_index, int caller_id, std::string_view name, int line,
+void CallTable::record(int file_index, int caller_id, std::string_view name, int line,
                        int caller_definition) {
     record_numbered(file_index, caller_id, name_numbers.number_of(name, names), line,
                     caller_definition);
 }
 
-void ScanState::record_numbered(int file_index, int caller_id, int number, int line,
+void CallTable::record_numbered(int file_index, int caller_id, int number, int line,
                                 int caller_definition) {
     call_refs.push_back(CallRef{file_index, caller_id, line, caller_definition, number, 0});
-}
-
-const std::string& display_name(const FileEntry& entry) {
-    static const std::string standard_input = "Standard Input";
-    return entry.is_stdin ? standard_input : entry.name;
-}
-
-RunContext::RunContext(Platform& p) : platform(p), reader(std::make_unique<LineReaderOfC>()) {}
-
-// The tree's thread links nodes of the arena: it ends before the arena goes.
-RunContext::~RunContext() { toc.tree_builder.reset(); }
-
-FdWriter& RunContext::standard_output() {
-    if (!std_out) std_out = std::make_unique<FdWriter>(stdout_fd, Sink::standard_output, OnError::keep_state);
-    return *std_out;
 }
 
 }  // namespace zeb

@@ -1,12 +1,12 @@
-#include "run/exit.h"
+#include "model/messages.h"
 
 #include <cstdarg>
 #include <cerrno>
 #include <cstdio>
 #include <sys/uio.h>
 
+#include "model/settings.h"
 #include "platform/file_io.h"
-#include "run/run_context.h"
 
 namespace zeb {
 
@@ -34,11 +34,11 @@ std::string format(const char* fmt, ...) {
     return result;
 }
 
-void report(RunContext& ctx, std::string_view text) {
+void report(Messages& messages, std::string_view text) {
     // errors on stderr are not reportable
-    std::string& held = ctx.run.held_progress;
+    std::string& held = messages.held_progress;
     if (held.empty()) {
-        write_all(ctx.stderr_fd, text.data(), text.size());
+        write_all(messages.fd, text.data(), text.size());
         return;
     }
     // What was held back goes first, in the same write (no allocation: this
@@ -47,15 +47,15 @@ void report(RunContext& ctx, std::string_view text) {
                             {const_cast<char*>(text.data()), text.size()}};
     ssize_t n;
     do {
-        n = ::writev(ctx.stderr_fd, both, text.empty() ? 1 : 2);
+        n = ::writev(messages.fd, both, text.empty() ? 1 : 2);
     } while (n < 0 && errno == EINTR);
     size_t done = n > 0 ? static_cast<size_t>(n) : 0;
     if (done < held.size()) {
-        write_all(ctx.stderr_fd, held.data() + done, held.size() - done);
+        write_all(messages.fd, held.data() + done, held.size() - done);
         done = held.size();
     }
     done -= held.size();
-    if (done < text.size()) write_all(ctx.stderr_fd, text.data() + done, text.size() - done);
+    if (done < text.size()) write_all(messages.fd, text.data() + done, text.size() - done);
     held.clear();
 }
 
@@ -63,9 +63,10 @@ namespace {
 
 // The text as the rules show it: as it is, or as a line of its own; none
 // when progress is not shown or the text is nothing but line ends.
-bool shown_as(RunContext& ctx, std::string_view text, std::string& shown) {
-    if (!ctx.rules.show_progress) return false;
-    if (!ctx.rules.progress_as_lines) {
+bool shown_as(const Messages& messages, std::string_view text, std::string& shown) {
+    const RunRules& rules = messages.settings.rules;
+    if (!rules.show_progress) return false;
+    if (!rules.progress_as_lines) {
         shown.assign(text);
         return true;
     }
@@ -79,14 +80,14 @@ bool shown_as(RunContext& ctx, std::string_view text, std::string& shown) {
 
 }  // namespace
 
-void progress(RunContext& ctx, std::string_view text) {
+void progress(Messages& messages, std::string_view text) {
     std::string shown;
-    if (shown_as(ctx, text, shown)) report(ctx, shown);
+    if (shown_as(messages, text, shown)) report(messages, shown);
 }
 
-void hold_progress(RunContext& ctx, std::string_view text) {
+void hold_progress(Messages& messages, std::string_view text) {
     std::string shown;
-    if (shown_as(ctx, text, shown)) ctx.run.held_progress += shown;
+    if (shown_as(messages, text, shown)) messages.held_progress += shown;
 }
 
 }  // namespace zeb

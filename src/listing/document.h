@@ -1,0 +1,76 @@
+// The text document as it is written: where it goes, the page bookkeeping
+// that every printer of it (the listing, the table of contents, the maps)
+// goes through, and the state of the listing of one file.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "analysis/findings.h"
+#include "analysis/reader.h"
+#include "platform/file_io.h"
+
+namespace zeb {
+
+struct Messages;
+struct Model;
+struct PrinterProfile;
+struct Settings;
+
+// The pages: the output stream every print step writes to (the spool while
+// the files are listed, standard output after), the active printer profile,
+// and where the page stands.
+struct PageState {
+    FdWriter* out = nullptr;
+    const PrinterProfile* profile = nullptr;
+    std::string page_title;
+    std::string run_timestamp;
+    int line_count = 0;
+    int page_number = 1;     // -1: pages without numbers (the table, the maps)
+    int section_number = 1;
+    int page_limit = 0;
+};
+
+// The listing of one file: where it reads from, and (ListingPoint) where it
+// stands, which the reader of C reads.
+struct ListingState : ListingPoint {
+    LineReader* in = nullptr;
+    // the file about to be listed when it was read ahead: then `in` is unused
+    FileReadAhead* ahead = nullptr;
+    // whether brace_depth, list_in_comment and list_in_string are kept
+    bool tracking = true;
+    int after_function = 0;
+    int line_number = 1;
+    int printing_line = 0;  // the file_line whose printing has begun
+    TextBuffer whole_text;  // a file read whole, kept for the next one
+    std::string expanded;   // reused buffer of expand_tabs
+    // "[%4d]  " of the number number_text_of, kept to count on from
+    char number_text[24] = {};
+    size_t number_text_size = 0;
+    int number_text_of = -1;
+};
+
+struct Document {
+    Document(const Settings& s, Messages& m, Model& md, Findings& f);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const Settings& settings;
+    Messages& messages;
+    Model& model;
+    Findings& findings;
+    // how C is read; the line-by-line reader unless the run's mode chooses another
+    std::unique_ptr<CReader> reader;
+    PageState page;
+    ListingState listing;
+
+    int stdout_fd = 1;
+    std::unique_ptr<FdWriter> std_out;  // standard output, made on first use
+    FdWriter& standard_output();
+    // The spool the files are listed to, once the driver has made it: the
+    // document's second stream, copied out after the front sections.
+    const FdWriter* spool = nullptr;
+};
+
+}  // namespace zeb

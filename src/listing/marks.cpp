@@ -1,0 +1,63 @@
+#include "listing/marks.h"
+
+#include "listing/document.h"
+#include "listing/profiles.h"
+#include "model/model.h"
+#include "model/settings.h"
+
+namespace zeb {
+
+namespace {
+
+DocStream stream_of(const Document& doc) {
+    return doc.page.out == doc.spool ? DocStream::spool : DocStream::front;
+}
+
+}  // namespace
+
+void mark_page(Document& doc) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled) return;
+    const PageState& page = doc.page;
+    PageMark m;
+    m.stream = stream_of(doc);
+    m.offset = page.out->position();
+    // the heading: "\n", the title mode, the title
+    m.title_offset = m.offset + 1 + page.profile->title_mode.length;
+    m.title_length = doc.settings.options.printer_codes ? static_cast<uint32_t>(page.page_title.size()) : 0;
+    m.part = m.stream == DocStream::spool ? PagePart::listing : marks.part;
+    m.file_index = doc.listing.file_index;
+    // a page that starts inside a wrapped line holds the lines after it
+    const ListingState& ls = doc.listing;
+    m.first_line = ls.printing_line == ls.file_line ? ls.file_line + 1 : ls.file_line;
+    marks.pages.push_back(m);
+}
+
+void mark_page_body(Document& doc) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled || marks.pages.empty()) return;
+    marks.pages.back().body_offset = doc.page.out->position();
+}
+
+void mark_name(Document& doc, size_t length, SpanKind kind, int target, bool bold) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled || length == 0) return;
+    marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position(),
+                                   static_cast<uint32_t>(length), kind, target, bold});
+}
+
+void mark_module_heading(Document& doc, const TocEntry& entry) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled) return;
+    const std::vector<FileEntry>& files = doc.model.files.entries;
+    size_t index = static_cast<size_t>(entry.file_index);
+    if (index >= files.size()) return;
+    // "\n\tModule: ", the title mode, the module's name
+    size_t before = 10 + doc.page.profile->title_mode.length;
+    size_t length = display_name(files[index]).size();
+    marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position() + before,
+                                   static_cast<uint32_t>(length), SpanKind::module,
+                                   entry.file_index, true});
+}
+
+}  // namespace zeb

@@ -1,0 +1,76 @@
+// The calls recorded in the function bodies, and their names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zeb {
+
+// Millions of these in a large project: six numbers, the callee's name
+// stands once in CallTable::name_numbers (CallTable::callee_of).
+struct CallRef {
+    int file_index = 0;
+    int caller_id = 0;
+    int line = 0;                // the physical line that holds it
+    int caller_definition = -1;  // TocEntry::definition of the caller
+    int name = 0;       // the callee's number in CallTable::name_numbers
+    int callee_id = 0;  // set by the linking: the function it leads to, 0 none
+};
+
+// Text kept for the whole run in blocks that never move, so that the views
+// of it stay valid: thousands of short names cost one allocation a block.
+class TextStore {
+public:
+    std::string_view keep(std::string_view text);
+
+private:
+    static constexpr size_t block_size = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+};
+
+// Numbers the distinct callee names in the order first met: an
+// open-addressed table of the numbers, each slot with the name's hash.
+class NameNumbers {
+public:
+    // The number of name, kept in store when it is new.
+    int number_of(std::string_view name, TextStore& store);
+    // The same with the name's hash_of known.
+    int number_of(std::string_view name, uint64_t hash, TextStore& store);
+    static uint64_t hash_of(std::string_view name);
+    // The number of name, or -1 when it has none.
+    int find(std::string_view name) const;
+    const std::vector<std::string_view>& names() const { return names_; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        int number = -1;
+    };
+    void grow();
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> names_;
+};
+
+struct CallTable {
+    TextStore names;  // the callee names, each kept once
+    NameNumbers name_numbers;
+    std::vector<CallRef> call_refs;
+    // Records a reference; its name is numbered when first met, so that the
+    // linking resolves each distinct name once.
+    void record(int file_index, int caller_id, std::string_view name, int line,
+                int caller_definition);
+    // The same for a name numbered already.
+    void record_numbered(int file_index, int caller_id, int number, int line,
+                         int caller_definition);
+    int ref_count() const { return static_cast<int>(call_refs.size()); }
+    // The name a reference uses.
+    std::string_view callee_of(const CallRef& ref) const {
+        return name_numbers.names()[static_cast<size_t>(ref.name)];
+    }
+};
+
+}  // namespace zeb
