@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "input/gathering.h"
 #include "input/response_file.h"
 #include "model/messages.h"
 #include "run/run_context.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Names given before the switch are replaced by the file's.
         ctx.model.files.entries.push_back(zeb::FileEntry{false, "earlier.c"});
         try {
-            returned = zeb::read_response_file(zebtest::gathering(ctx), args[1]);
+            returned = zeb::read_response_file(zeb::Gathering{ctx.platform, ctx.settings.rules, ctx.messages, ctx.model.files}, args[1]);
         } catch (const zeb::RunExit& e) {
             status = e.status;
         }
