@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "model/hash_table.h"
 #include "platform/find_any.h"
 
 namespace zeb {
@@ -44,41 +45,37 @@ constexpr std::string_view keywords[] = {
     "_cdecl", "_stdcall", "_fastcall", "__unaligned", "__w64", "__based",
 };
 
-// An open-addressing set of the keywords, built once; a lookup is a hash and
-// one or two compares.
+// The keywords, built once; a lookup is a hash and one or two compares,
+// after a look at the first characters the keywords of that length have.
 class KeywordSet {
 public:
     KeywordSet() {
-        for (std::string_view k : keywords) {
-            size_t i = hash(k) & mask;
-            while (!slots_[i].empty()) i = (i + 1) & mask;
-            slots_[i] = k;
-            first_chars_[k.size()] |= bit(k[0]);
+        static_assert(2 * std::size(keywords) < 512);
+        for (size_t k = 0; k < std::size(keywords); ++k) {
+            const std::string_view w = keywords[k];
+            index_.add(hash(w), static_cast<uint16_t>(k));
+            first_chars_[w.size()] |= bit(w[0]);
         }
     }
     bool contains(std::string_view w) const {
         if (w.size() < 2 || w.size() > max_length) return false;
         if (!(first_chars_[w.size()] & bit(w[0]))) return false;
-        for (size_t i = hash(w) & mask; !slots_[i].empty(); i = (i + 1) & mask) {
-            if (slots_[i] == w) return true;
-        }
-        return false;
+        return index_.find(hash(w), [&](uint16_t k) { return keywords[k] == w; }) != nullptr;
     }
 
 private:
-    static constexpr size_t mask = 511;
     static constexpr size_t max_length = 28;
     // Which first characters the keywords of each length have.
     static uint64_t bit(char c) { return uint64_t{1} << (static_cast<unsigned char>(c) & 63); }
     std::array<uint64_t, max_length + 1> first_chars_{};
     // The length and three characters tell the keywords apart well enough;
     // no loop over the word.
-    static size_t hash(std::string_view w) {
+    static uint64_t hash(std::string_view w) {
         const size_t n = w.size();
         return n * 97 + static_cast<unsigned char>(w[0]) * 1089 +
                static_cast<unsigned char>(w[1]) * 33 + static_cast<unsigned char>(w[n - 1]);
     }
-    std::array<std::string_view, mask + 1> slots_{};
+    HashTable<uint16_t, UINT16_MAX, 512> index_;
 };
 
 const KeywordSet keyword_set;

@@ -1,30 +1,25 @@
 #include "analysis/file_names.h"
 
-#include <bit>
-
 #include "model/calls.h"
+#include "model/hash_table.h"
 
 namespace zeb {
 
 FileNames FileNames::of(const std::vector<std::string_view>& callees) {
     FileNames n;
     n.of_call.resize(callees.size());
-    std::vector<uint32_t> slots(std::bit_ceil(2 * callees.size() + 2), UINT32_MAX);
-    const size_t mask = slots.size() - 1;
+    HashTable<uint32_t, UINT32_MAX> known;  // grown to the distinct names: far fewer than the calls
     for (size_t c = 0; c < callees.size(); ++c) {
         const std::string_view name = callees[c];
         const uint64_t hash = NameNumbers::hash_of(name);
-        size_t i = hash & mask;
-        for (; slots[i] != UINT32_MAX; i = (i + 1) & mask) {
-            const uint32_t k = slots[i];
-            if (n.hashes[k] == hash && n.names[k] == name) break;
-        }
-        if (slots[i] == UINT32_MAX) {
-            slots[i] = static_cast<uint32_t>(n.names.size());
+        bool added;
+        uint32_t& k = known.find_or_add(hash, [&](uint32_t i) { return n.names[i] == name; }, added);
+        if (added) {
+            k = static_cast<uint32_t>(n.names.size());
             n.names.push_back(name);
             n.hashes.push_back(hash);
         }
-        n.of_call[c] = slots[i];
+        n.of_call[c] = k;
     }
     return n;
 }

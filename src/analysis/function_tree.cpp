@@ -26,7 +26,7 @@ uint64_t hash_of(std::string_view name, int scope) {
 }  // namespace
 
 FunctionTreeBuilder::FunctionTreeBuilder(FunctionNode* root, size_t thread_after)
-    : slots_(1024), root_(root), thread_after_(thread_after) {
+    : root_(root), thread_after_(thread_after) {
     if (thread_after_ == 0) start_thread();
 }
 
@@ -54,37 +54,21 @@ void FunctionTreeBuilder::stop() {
     threaded_ = false;
 }
 
-void FunctionTreeBuilder::grow() {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.node == nullptr) continue;
-        size_t i = s.hash & mask;
-        while (slots_[i].node != nullptr) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
 int FunctionTreeBuilder::id_of(Arena& arena, const std::string& name, int file_index,
                                bool is_static, int& counter) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
     // (the names of a reader that finds them in tokens hold no zero byte, so
     // they compare here as the tree's strcmp compares them)
     const std::string_view key(name);
     const int scope = is_static ? file_index : -1;
-    const uint64_t hash = hash_of(key, scope);
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    for (; slots_[i].node != nullptr; i = (i + 1) & mask) {
-        const FunctionInfo& f = *slots_[i].node->info;
-        if (slots_[i].hash == hash && scope_of(f) == scope && f.name == key)
-            return f.id;
-    }
+    bool added;
+    FunctionNode*& node = known_.find_or_add(
+        hash_of(key, scope),
+        [&](const FunctionNode* n) { return scope_of(*n->info) == scope && n->info->name == key; },
+        added);
+    if (!added) return node->info->id;
     FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, counter);
-    slots_[i] = Slot{hash, fresh};
-    ++used_;
-    if (used_ >= thread_after_) start_thread();
+    node = fresh;
+    if (known_.size() >= thread_after_) start_thread();
     if (!threaded_) {
         root_ = link_function_node(root_, fresh);
     } else {

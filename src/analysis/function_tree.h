@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/hash_table.h"
+
 namespace zeb {
 
 class Arena;
@@ -35,18 +37,12 @@ public:
     FunctionNode* finish();
 
 private:
-    struct Slot {
-        uint64_t hash = 0;
-        FunctionNode* node = nullptr;
-    };
-    void grow();
     void start_thread();
     void hand_over();
     void link_all();
     void stop();  // ends the thread once it has linked what it was handed
 
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
+    HashTable<FunctionNode*, nullptr> known_{512};
     std::vector<FunctionNode*> batch_;  // new nodes not yet handed over
     FunctionNode* root_;
     std::mutex mutex_;

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "analysis/c_lexer.h"
+#include "model/hash_table.h"
 
 namespace zeb {
 
@@ -87,9 +88,6 @@ uint64_t hash_name(std::string_view w, const char* text_end) {
     return h ^ (h >> 29);
 }
 
-// A set of names, each with a number (the definition it belongs to),
-// reused without freeing: open addressing over views, emptied by a new
-// generation number.
 // Whether two names are the same; names are short, so a loop beats a call.
 bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -99,104 +97,73 @@ bool same(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A set of names of the text, each with a number (the definition, or the
+// scope, it belongs to).
 class NameSet {
 public:
-    // `size`: a power of two, the slots to begin with
-    explicit NameSet(size_t size = 64) : keys_(size), stamps_(size, 0) {}
-    void clear() {
-        ++generation_;
-        count_ = 0;
-    }
+    // Room for `count` names before the set grows.
+    explicit NameSet(size_t count = 32) : index_(count) { keys_.reserve(count); }
     // `h` is hash_of(name), worked out once for the lookups of one name.
     bool contains(std::string_view name, uint64_t h, size_t tag = 0) const {
-        const uint64_t key = mix(h, tag);
-        size_t mask = keys_.size() - 1;
-        for (size_t i = key & mask; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return true;
-        }
-        return false;
+        return index_.find(mix(h, tag), [&](uint32_t k) { return keys_[k].tag == tag && same(keys_[k].name, name); }) !=
+               nullptr;
+    }
+    void clear() {
+        index_.clear();
+        keys_.clear();
     }
     // True when the name was not in the set.
     bool insert(std::string_view name, uint64_t h, size_t tag = 0) {
-        if ((count_ + 1) * 2 > keys_.size()) grow();
-        const uint64_t key = mix(h, tag);
-        size_t mask = keys_.size() - 1;
-        size_t i = key & mask;
-        for (; stamps_[i] == generation_; i = (i + 1) & mask) {
-            if (keys_[i].hash == key && keys_[i].tag == tag && same(keys_[i].name, name)) return false;
+        bool added;
+        uint32_t& k = index_.find_or_add(
+            mix(h, tag), [&](uint32_t i) { return keys_[i].tag == tag && same(keys_[i].name, name); }, added);
+        if (added) {
+            k = static_cast<uint32_t>(keys_.size());
+            keys_.push_back({name, tag});
         }
-        keys_[i] = {name, tag, key};
-        stamps_[i] = generation_;
-        ++count_;
-        return true;
+        return added;
     }
 
 private:
     struct Key {
         std::string_view name;
         size_t tag = 0;
-        uint64_t hash = 0;  // mix(hash_of(name), tag)
     };
     static uint64_t mix(uint64_t h, size_t tag) {
         h = (h ^ (tag * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
         return h ^ (h >> 32);
     }
-    void grow() {
-        std::vector<Key> old;
-        old.reserve(count_);
-        for (size_t i = 0; i < keys_.size(); ++i) {
-            if (stamps_[i] == generation_) old.push_back(keys_[i]);
-        }
-        keys_.assign(keys_.size() * 2, {});
-        stamps_.assign(keys_.size(), 0);
-        generation_ = 1;
-        count_ = 0;
-        size_t mask = keys_.size() - 1;
-        for (const Key& k : old) {
-            size_t i = k.hash & mask;
-            while (stamps_[i] == generation_) i = (i + 1) & mask;
-            keys_[i] = k;
-            stamps_[i] = generation_;
-            ++count_;
-        }
-    }
+    HashTable<uint32_t, UINT32_MAX> index_;
     std::vector<Key> keys_;
-    std::vector<uint32_t> stamps_;
-    uint32_t generation_ = 1;
-    size_t count_ = 0;
 };
 
-// A fixed set of words, looked up by a hash and one compare.
+// A fixed set of words, looked up by a hash and one compare; in no memory
+// of its own.
 class WordSet {
 public:
     WordSet(std::initializer_list<std::string_view> words) {
         for (std::string_view w : words) {
-            size_t i = hash(w);
-            while (!slots_[i].empty()) i = (i + 1) & mask;
-            slots_[i] = w;
+            index_.add(hash(w), static_cast<uint8_t>(count_));
+            words_[count_++] = w;
         }
     }
     bool contains(std::string_view w) const {
-        for (size_t i = hash(w); !slots_[i].empty(); i = (i + 1) & mask) {
-            if (slots_[i] == w) return true;
-        }
-        return false;
+        return index_.find(hash(w), [&](uint8_t k) { return words_[k] == w; }) != nullptr;
     }
     template <class F>
     void for_each(F f) const {
-        for (std::string_view w : slots_) {
-            if (!w.empty()) f(w);
-        }
+        for (size_t k = 0; k < count_; ++k) f(words_[k]);
     }
 
 private:
-    static constexpr size_t mask = 127;
-    static size_t hash(std::string_view w) {
+    static uint64_t hash(std::string_view w) {
         if (w.empty()) return 0;
-        return (w.size() * 31 + static_cast<unsigned char>(w[0]) * 7 +
-                static_cast<unsigned char>(w[w.size() - 1])) & mask;
+        return w.size() * 31 + static_cast<unsigned char>(w[0]) * 7 +
+               static_cast<unsigned char>(w[w.size() - 1]);
     }
-    std::array<std::string_view, mask + 1> slots_{};
+    std::array<std::string_view, 63> words_{};  // at most half of the slots
+    size_t count_ = 0;
+    HashTable<uint8_t, UINT8_MAX, 128> index_;
 };
 
 // Keywords that name or qualify a type: a parameter list holds them, an
@@ -230,33 +197,35 @@ public:
     }
     unsigned char of(std::string_view w) const {
         if (w.size() < 2) return 0;
-        for (size_t i = hash(w); !slots_[i].word.empty(); i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.word.size() == w.size() && std::memcmp(s.word.data(), w.data(), w.size()) == 0)
-                return s.flags;
-        }
-        return 0;
+        const uint16_t* k = index_.find(hash(w), [&](uint16_t i) {
+            const std::string_view word = words_[i].word;
+            return word.size() == w.size() && std::memcmp(word.data(), w.data(), w.size()) == 0;
+        });
+        return k != nullptr ? words_[*k].flags : 0;
     }
 
 private:
-    struct Slot {
+    struct Word {
         std::string_view word;
         unsigned char flags = 0;
     };
     void add(std::string_view w, unsigned char flag) {
-        size_t i = hash(w);
-        while (!slots_[i].word.empty() && slots_[i].word != w) i = (i + 1) & mask;
-        slots_[i].word = w;
-        slots_[i].flags |= flag;
+        bool added;
+        uint16_t& k = index_.find_or_add(hash(w), [&](uint16_t i) { return words_[i].word == w; }, added);
+        if (added) {
+            k = count_++;
+            words_[k].word = w;
+        }
+        words_[k].flags |= flag;
     }
-    static constexpr size_t mask = 255;
-    static size_t hash(std::string_view w) {
+    static uint64_t hash(std::string_view w) {
         const size_t n = w.size();
-        return (n * 97 + static_cast<unsigned char>(w[0]) * 1089 +
-                static_cast<unsigned char>(w[1]) * 33 + static_cast<unsigned char>(w[n - 1])) &
-               mask;
+        return n * 97 + static_cast<unsigned char>(w[0]) * 1089 + static_cast<unsigned char>(w[1]) * 33 +
+               static_cast<unsigned char>(w[n - 1]);
     }
-    std::array<Slot, mask + 1> slots_{};
+    std::array<Word, 127> words_{};  // at most half of the slots
+    uint16_t count_ = 0;
+    HashTable<uint16_t, UINT16_MAX, 256> index_;
 };
 const KeywordFlags keyword_flags;
 bool is_statement_keyword(std::string_view w) { return statement_keywords.contains(w); }
@@ -267,7 +236,7 @@ enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif,
 class Analyser {
 public:
     explicit Analyser(std::string_view text)
-        : text_(text), reported_(slots_for(text.size() / 32)) {}
+        : text_(text), reported_(std::min<size_t>(text.size() / 64, size_t{1} << 15)) {}
     CAnalysis run();
 
 private:
@@ -302,11 +271,6 @@ private:
         result_.calls.push_back({offset, ps_.definition, name, is_call});
     }
 
-    static size_t slots_for(size_t names) {
-        size_t size = 64;
-        while (size < names && size < (1 << 16)) size *= 2;
-        return size;
-    }
     Tok make_tok(const CToken& ct, size_t gap) const {
         Tok t{ct.begin, ct.end, gap, ct.kind, '\0', 0};
         const size_t length = ct.end - ct.begin;
@@ -391,7 +355,7 @@ private:
     Tok other_before_{};
     bool other_prev_set_ = false;
     bool other_before_set_ = false;
-    NameSet declared_;
+    NameSet declared_;  // in the definition being read
     NameSet reported_;
 };
 

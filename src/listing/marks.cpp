@@ -39,7 +39,7 @@ void mark_page_body(Document& doc) {
     marks.pages.back().body_offset = doc.page.out->position();
 }
 
-void mark_name(Document& doc, size_t length, SpanKind kind, int target, bool bold) {
+void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, bool bold) {
     DocumentMarks& marks = doc.model.marks;
     if (!marks.enabled || length == 0) return;
     marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position(),

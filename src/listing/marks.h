@@ -5,19 +5,21 @@
 
 #include <cstddef>
 
+#include "listing/document.h"
 #include "model/marks.h"
+#include "model/model.h"
 
 namespace zeb {
-
-struct Document;
-struct TocEntry;
 
 // At the start of a page heading, before anything of it is written.
 void mark_page(Document& doc);
 // At the end of a page heading: the text of the page follows.
 void mark_page_body(Document& doc);
 // A name of `length` bytes about to be written at the stream's position.
-void mark_name(Document& doc, size_t length, SpanKind kind, int target, bool bold = false);
+void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, bool bold);
+inline void mark_name(Document& doc, size_t length, SpanKind kind, int target, bool bold = false) {
+    if (doc.model.marks.enabled) record_name_mark(doc, length, kind, target, bold);
+}
 // A module heading of the table of contents about to be written.
 void mark_module_heading(Document& doc, const TocEntry& entry);
 

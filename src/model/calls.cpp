@@ -53,44 +53,25 @@ uint64_t NameNumbers::hash_of(std::string_view s) {
     return h ^ (h >> 29);
 }
 
-void NameNumbers::grow() {
-    std::vector<Slot> old(std::max<size_t>(256, 2 * slots_.size()));
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.number < 0) continue;
-        size_t i = s.hash & mask;
-        while (slots_[i].number >= 0) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
 int NameNumbers::number_of(std::string_view name, TextStore& store) {
     return number_of(name, hash_of(name), store);
 }
 
 int NameNumbers::number_of(std::string_view name, uint64_t hash, TextStore& store) {
-    if (2 * (names_.size() + 1) > slots_.size()) grow();
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    for (; slots_[i].number >= 0; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.hash == hash && names_[static_cast<size_t>(s.number)] == name) return s.number;
+    bool added;
+    int& number = numbers_.find_or_add(
+        hash, [&](int n) { return names_[static_cast<size_t>(n)] == name; }, added);
+    if (added) {
+        number = static_cast<int>(names_.size());
+        names_.push_back(store.keep(name));  // kept: the name outlives its line
     }
-    slots_[i] = Slot{hash, static_cast<int>(names_.size())};
-    names_.push_back(store.keep(name));  // kept: the name outlives its line
-    return slots_[i].number;
+    return number;
 }
 
 int NameNumbers::find(std::string_view name) const {
-    if (slots_.empty()) return -1;
-    const uint64_t hash = hash_of(name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].number >= 0; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.hash == hash && names_[static_cast<size_t>(s.number)] == name) return s.number;
-    }
-    return -1;
+    const int* number =
+        numbers_.find(hash_of(name), [&](int n) { return names_[static_cast<size_t>(n)] == name; });
+    return number != nullptr ? *number : -1;
 }
 
 void CallTable::record(int file_index, int caller_id, std::string_view name, int line,

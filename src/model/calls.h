@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/hash_table.h"
+
 namespace zeb {
 
 // Millions of these in a large project: six numbers, the callee's name
@@ -32,8 +34,7 @@ private:
     size_t used_ = 0;
 };
 
-// Numbers the distinct callee names in the order first met: an
-// open-addressed table of the numbers, each slot with the name's hash.
+// Numbers the distinct callee names in the order first met.
 class NameNumbers {
 public:
     // The number of name, kept in store when it is new.
@@ -46,12 +47,7 @@ public:
     const std::vector<std::string_view>& names() const { return names_; }
 
 private:
-    struct Slot {
-        uint64_t hash = 0;
-        int number = -1;
-    };
-    void grow();
-    std::vector<Slot> slots_;
+    HashTable<int, -1> numbers_{128};
     std::vector<std::string_view> names_;
 };
 

@@ -1,6 +1,5 @@
 #include "model/functions.h"
 
-#include <bit>
 #include <cstring>
 
 #include "model/fold_case.h"
@@ -101,33 +100,24 @@ FunctionIndex::FunctionIndex(FunctionNode* tree, int ids) : tree_(tree) {
 void FunctionIndex::fill_by_name() const {
     size_t count = 0;
     for (const FunctionInfo* f : by_id_) count += f != nullptr;
-    by_name_.resize(std::bit_ceil(2 * count + 2));
+    by_name_.reserve(count);
     preorder(tree_, [&](FunctionInfo& f) {
-        uint64_t hash = folded_hash(f.name);
-        Slot& slot = by_name_[slot_for(f.name, hash)];
-        if (slot.function == nullptr) slot = Slot{hash, &f};  // the first in walk order stays
+        bool added;
+        FunctionInfo*& known = by_name_.find_or_add(
+            folded_hash(f.name), [&](const FunctionInfo* g) { return same_ignoring_case(g->name, f.name); },
+            added);
+        if (added) known = &f;  // the first in walk order stays
         return false;
     });
-}
-
-// The slot that holds the name, or the empty one where it would go.
-size_t FunctionIndex::slot_for(std::string_view name, uint64_t hash) const {
-    size_t mask = by_name_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = by_name_[i];
-        if (slot.function == nullptr) return i;
-        if (slot.hash == hash && same_ignoring_case(slot.function->name, name)) return i;
-    }
+    by_name_filled_ = true;
 }
 
 FunctionInfo* FunctionIndex::by_name(std::string_view name) const {
-    if (by_name_.empty()) fill_by_name();
-    return by_name_[slot_for(name, folded_hash(name))].function;
+    if (!by_name_filled_) fill_by_name();
+    FunctionInfo* const* found = by_name_.find(
+        folded_hash(name), [&](const FunctionInfo* f) { return same_ignoring_case(f->name, name); });
+    return found != nullptr ? *found : nullptr;
 }
 
-FunctionInfo* FunctionIndex::by_id(int id) const {
-    if (id < 0 || static_cast<size_t>(id) >= by_id_.size()) return nullptr;
-    return by_id_[static_cast<size_t>(id)];
-}
 
 }  // namespace zeb

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "model/hash_table.h"
 #include "model/settings.h"
 
 namespace zeb {
@@ -84,20 +85,19 @@ public:
     // `ids`: the highest id given (TocState::function_id_count).
     FunctionIndex(FunctionNode* tree, int ids);
     FunctionInfo* by_name(std::string_view name) const;
-    FunctionInfo* by_id(int id) const;
+    FunctionInfo* by_id(int id) const {
+        const size_t i = static_cast<size_t>(id);
+        return id >= 0 && i < by_id_.size() ? by_id_[i] : nullptr;
+    }
     int id_count() const { return static_cast<int>(by_id_.size()) - 1; }
 
 private:
-    // An open-addressed table of a power-of-two size, at most half full;
-    // names compare and hash with the letters A-Z taken as a-z.
-    struct Slot {
-        uint64_t hash = 0;
-        FunctionInfo* function = nullptr;
-    };
-    size_t slot_for(std::string_view name, uint64_t hash) const;
     void fill_by_name() const;
     FunctionNode* tree_;
-    mutable std::vector<Slot> by_name_;  // filled when first asked for
+    // names compared and hashed with the letters A-Z taken as a-z; filled
+    // when first asked for
+    mutable HashTable<FunctionInfo*, nullptr> by_name_;
+    mutable bool by_name_filled_ = false;
     std::vector<FunctionInfo*> by_id_;
 };
 

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +18,6 @@ class ModelView {
 public:
     // `index`: of the finished tree; it outlives the view.
     ModelView(const Model& model, const Settings& settings, const FunctionIndex& index);
-    // (the names made here are pointed into: a view is moved, never copied)
     ModelView(const ModelView&) = delete;
     ModelView(ModelView&&) = default;
 
@@ -38,10 +35,16 @@ public:
     const TocEntry& definition(size_t d) const { return *definitions_[d]; }
     bool has_definition(size_t d) const { return d < definitions_.size() && definitions_[d]; }
     // What the definition is called: its function's name.
-    std::string_view name(size_t d) const { return names_[d]; }
+    std::string_view name(size_t d) const {
+        const FunctionInfo* f = function(definition(d).function_id);
+        return f != nullptr ? std::string_view(f->name) : std::string_view();
+    }
     // Whether it is shown as static: the reader found it so, or the header's
     // own words say it (the line-by-line reader knows every name in every file).
-    bool is_static(size_t d) const { return is_static_[d] != 0; }
+    bool is_static(size_t d) const {
+        const TocEntry& e = definition(d);
+        return e.is_static || declares_static(e.text);
+    }
 
     const FunctionIndex& index() const { return index_; }
     const FunctionInfo* function(int id) const { return index_.by_id(id); }
@@ -70,9 +73,6 @@ private:
     }
     const FunctionIndex& index_;
     std::vector<const TocEntry*> definitions_;
-    std::vector<std::string_view> names_;
-    std::deque<std::string> made_names_;  // names taken from a header's text
-    std::vector<char> is_static_;
     std::vector<int> first_definition_;  // by function id
 };
 

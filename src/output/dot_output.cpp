@@ -1,10 +1,10 @@
 #include "output/dot_output.h"
 
 #include <cstdint>
-#include <bit>
 #include <charconv>
 #include <vector>
 
+#include "model/hash_table.h"
 #include "model/view.h"
 #include "output/utf8_text.h"
 #include "platform/file_io.h"
@@ -50,29 +50,6 @@ void dot_chars(std::string_view text, std::string& scratch, Put put) {
 void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
     dot_chars(text, scratch, [&](std::string_view piece) { out.write(piece); });
 }
-
-// A set of (caller, callee) pairs in a table of a power-of-two size, at most
-// half full, made once for all the calls.
-class PairSet {
-public:
-    explicit PairSet(size_t most) : slots_(std::bit_ceil(2 * most + 2), empty) {}
-    // False when the pair was in the set already.
-    bool insert(uint32_t from, uint32_t to) {
-        uint64_t pair = static_cast<uint64_t>(from) << 32 | to;
-        size_t mask = slots_.size() - 1;
-        for (size_t i = (pair * 0x9e3779b97f4a7c15ull) >> 20 & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == pair) return false;
-            if (slots_[i] == empty) {
-                slots_[i] = pair;
-                return true;
-            }
-        }
-    }
-
-private:
-    static constexpr uint64_t empty = ~0ull;
-    std::vector<uint64_t> slots_;
-};
 
 // `file_name` is given as it stands inside a DOT string.
 void write_definition(FdWriter& out, const ModelView& view, size_t d,
@@ -131,7 +108,7 @@ void write_call_graph(const ModelView& view, FdWriter& out) {
     for (const CallRef& r : refs) {
         int from = r.caller_definition, to = view.callee_definition(r);
         if (from < 0 || to < 0) continue;
-        if (!drawn.insert(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
+        if (!drawn.add(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
         out.write("  d");
         write_number(out, from);
         out.write(" -> d");

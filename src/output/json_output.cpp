@@ -17,6 +17,7 @@
 #include "output/utf8_text.h"
 #include "platform/file_io.h"
 #include "platform/find_any.h"
+#include "version.h"
 
 namespace zeb {
 
@@ -121,7 +122,7 @@ private:
         key("\"zeb\"");
         json_.StartObject();
         key("\"version\"");
-        text("3.4.0");
+        text(ZEB_VERSION);
         key("\"mode\"");
         text(view_.settings.mode.modern ? "modern" : "default");
         key("\"switches\"");

@@ -16,6 +16,7 @@
 #include "model/settings.h"
 #include "model/view.h"
 #include "platform/file_io.h"
+#include "version.h"
 
 namespace zeb {
 
@@ -352,7 +353,7 @@ bool Renderer::run(int out_fd) {
         write_to, &to, settings_.paper.width, settings_.paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                    to_utf8(settings_.title).c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "zeb 3.4.0");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "zeb " ZEB_VERSION);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                    settings_.create_date.c_str());
     cairo_t* cr = cairo_create(surface);

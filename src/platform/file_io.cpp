@@ -425,15 +425,12 @@ bool LineReader::fill() {
     }
 }
 
-char* TextBuffer::room(size_t n) {
-    if (capacity_ - size_ < n) {
-        size_t capacity = std::max(size_ + n, 2 * capacity_);
-        std::unique_ptr<char[]> bigger(new char[capacity]);
-        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
-        data_ = std::move(bigger);
-        capacity_ = capacity;
-    }
-    return data_.get() + size_;
+void TextBuffer::grow(size_t n) {
+    size_t capacity = std::max(size_ + n, 2 * capacity_);
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
 }
 
 void LineReader::read_rest(TextBuffer& text, size_t room_after) {

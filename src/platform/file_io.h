@@ -157,11 +157,16 @@ public:
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
     // Room for n more bytes after the end; what is there is unspecified.
-    char* room(size_t n);
+    // (inline: the listing asks for it at every line)
+    char* room(size_t n) {
+        if (capacity_ - size_ < n) grow(n);
+        return data_.get() + size_;
+    }
     void grow_by(size_t n) { size_ += n; }
     void shrink_to(size_t n) { size_ = n < size_ ? n : size_; }
 
 private:
+    void grow(size_t n);
     std::unique_ptr<char[]> data_;
     size_t size_ = 0;
     size_t capacity_ = 0;

@@ -10,6 +10,7 @@
 #include "listing/page.h"
 #include "platform/file_io.h"
 #include "run/run_context.h"
+#include "version.h"
 
 namespace zeb {
 
@@ -147,7 +148,7 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     case Takes::help:
         print_and_end(ctx, usage_text(ctx) + long_options_text());
     case Takes::version:
-        print_and_end(ctx, format("%s 3.4.0\n", ctx.messages.program_name.c_str()));
+        print_and_end(ctx, format("%s " ZEB_VERSION "\n", ctx.messages.program_name.c_str()));
     case Takes::paper:
         if (value != "a4" && value != "letter") {
             const char* prog = ctx.messages.program_name.c_str();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/hash_table.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/quiet_thread.h"
@@ -65,45 +66,6 @@ private:
     int current_ = -1;
 };
 
-// The keys of (list, value) pairs already added, for the references whose
-// caller is no known function: an open-addressed set.
-class PairSet {
-public:
-    // False when the pair was there already.
-    bool add(size_t owner, int value) {
-        const uint64_t stored = (static_cast<uint64_t>(owner) << 32 ^ static_cast<uint32_t>(value)) + 1;
-        if (2 * (used_ + 1) > slots_.size()) grow();
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = spread(stored) & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == stored) return false;
-            if (slots_[i] == 0) {
-                slots_[i] = stored;
-                ++used_;
-                return true;
-            }
-        }
-    }
-
-private:
-    static size_t spread(uint64_t x) {
-        x *= 0x9e3779b97f4a7c15ull;
-        return static_cast<size_t>(x ^ (x >> 31));
-    }
-    void grow() {
-        std::vector<uint64_t> old(std::max<size_t>(64, 2 * slots_.size()));
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (uint64_t stored : old) {
-            if (stored == 0) continue;
-            size_t i = spread(stored) & mask;
-            while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = stored;
-        }
-    }
-    std::vector<uint64_t> slots_;
-    size_t used_ = 0;
-};
-
 }  // namespace
 
 // A pair enters a list and its mirror together: f calls c exactly when c is
@@ -148,7 +110,7 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
                 calls.append(arena, static_cast<size_t>(g->id), g->calls, c);
                 called_by.append(arena, static_cast<size_t>(c), f->called_by, r.caller_id);
             }
-        } else if (unknown_callers.add(static_cast<size_t>(c), r.caller_id)) {
+        } else if (unknown_callers.add(static_cast<uint32_t>(c), static_cast<uint32_t>(r.caller_id))) {
             called_by.append(arena, static_cast<size_t>(c), f->called_by, r.caller_id);
         }
         const size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
