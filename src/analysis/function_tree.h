@@ -35,6 +35,8 @@ public:
     int id_of(Arena& arena, const std::string& name, int file_index, bool is_static, int& counter);
     // Links what is left and returns the root of the whole tree.
     FunctionNode* finish();
+    // Whether the nodes are linked on a thread of the builder's own.
+    bool links_on_a_thread() const { return threaded_; }
 
 private:
     void start_thread();

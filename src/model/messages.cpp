@@ -1,9 +1,7 @@
 #include "model/messages.h"
 
 #include <cstdarg>
-#include <cerrno>
 #include <cstdio>
-#include <sys/uio.h>
 
 #include "model/settings.h"
 #include "platform/file_io.h"
@@ -43,19 +41,7 @@ void report(Messages& messages, std::string_view text) {
     }
     // What was held back goes first, in the same write (no allocation: this
     // may be the way out of a full heap).
-    struct iovec both[2] = {{held.data(), held.size()},
-                            {const_cast<char*>(text.data()), text.size()}};
-    ssize_t n;
-    do {
-        n = ::writev(messages.fd, both, text.empty() ? 1 : 2);
-    } while (n < 0 && errno == EINTR);
-    size_t done = n > 0 ? static_cast<size_t>(n) : 0;
-    if (done < held.size()) {
-        write_all(messages.fd, held.data() + done, held.size() - done);
-        done = held.size();
-    }
-    done -= held.size();
-    if (done < text.size()) write_all(messages.fd, text.data() + done, text.size() - done);
+    write_all_of_two(messages.fd, held, text);
     held.clear();
 }
 

@@ -12,6 +12,7 @@
 #ifdef __linux__
 #include <sys/sendfile.h>
 #endif
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/find_any.h"
@@ -30,6 +31,24 @@ bool write_all(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool write_all_of_two(int fd, std::string_view first, std::string_view second) {
+    struct iovec both[2] = {{const_cast<char*>(first.data()), first.size()},
+                            {const_cast<char*>(second.data()), second.size()}};
+    ssize_t n;
+    do {
+        n = ::writev(fd, both, second.empty() ? 1 : 2);
+    } while (n < 0 && errno == EINTR);
+    size_t done = n > 0 ? static_cast<size_t>(n) : 0;
+    bool ok = true;
+    if (done < first.size()) {
+        ok = write_all(fd, first.data() + done, first.size() - done);
+        done = first.size();
+    }
+    done -= first.size();
+    if (done < second.size()) ok = write_all(fd, second.data() + done, second.size() - done) && ok;
+    return ok;
 }
 
 namespace {

@@ -26,6 +26,9 @@ enum class OnError { fail_now, keep_state };
 
 // Writes everything or fails; retries short writes and EINTR.
 bool write_all(int fd, const char* data, size_t size);
+// Both texts, one after the other, in one write where the system takes them
+// so; the rest as write_all writes it.
+bool write_all_of_two(int fd, std::string_view first, std::string_view second);
 
 class FdWriter {
 public:

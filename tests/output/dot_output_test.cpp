@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "model/toc.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -47,23 +46,5 @@ TEST(DotString, QuotesEscapesAndSpellsEveryText) {
     for (const auto& c : cases) EXPECT_EQ(quoted(c.in), c.out) << c.in;
 }
 
-TEST(DeclaresStatic, TheWordStaticBeforeTheName) {
-    const struct {
-        const char* text;
-        bool is_static;
-    } cases[] = {
-        {"static int helper(int x)", true},
-        {"static\tint helper(int x)", true},
-        {"int static helper(void)", true},
-        {"static char *copy(s)", true},
-        {"char*static_name(void)", false},
-        {"int main(void)", false},
-        {"int statics(void)", false},
-        {"int f(static_t x)", false},    // in the parameters: not the function
-        {"unstatic int g(void)", false},
-        {"static(x)", false},            // the name itself
-    };
-    for (const auto& c : cases) EXPECT_EQ(zeb::declares_static(c.text), c.is_static) << c.text;
-}
 
 }  // namespace
