@@ -50,6 +50,18 @@ struct Findings {
     CallScanFlags scan;
     // growing the model's function tree on its own thread, when the rules say so
     std::unique_ptr<FunctionTreeBuilder> tree_builder;
+
+    // Names the listing is to mark where it prints them (the links of the
+    // listing in a PDF), kept by the reader when mark_uses is set: each at
+    // its byte offset in the file, in no set order.
+    struct UseMark {
+        size_t offset;
+        uint32_t length;
+        SpanKind kind;  // a call, or a definition's name in its header
+        int target;
+    };
+    bool mark_uses = false;
+    std::vector<UseMark> use_marks;
 };
 
 // The tree whole, where it was grown on a thread of its own: what reads it

@@ -15,7 +15,7 @@ namespace zeb {
 namespace {
 
 // The scope of a function: its file when it is static, else -1.
-int scope_of(const FunctionInfo& f) { return f.is_static ? f.file_index : -1; }
+int scope_of(const FunctionInfo& f) { return f.file_scoped ? f.file_index : -1; }
 
 uint64_t hash_of(std::string_view name, int scope) {
     uint64_t h = NameNumbers::hash_of(name) ^ (static_cast<uint64_t>(static_cast<uint32_t>(scope)) << 17);
@@ -55,18 +55,18 @@ void FunctionTreeBuilder::stop() {
 }
 
 int FunctionTreeBuilder::id_of(Arena& arena, const std::string& name, int file_index,
-                               bool is_static, int& counter) {
+                               bool is_static, bool file_scoped, int& counter) {
     // (the names of a reader that finds them in tokens hold no zero byte, so
     // they compare here as the tree's strcmp compares them)
     const std::string_view key(name);
-    const int scope = is_static ? file_index : -1;
+    const int scope = file_scoped || is_static ? file_index : -1;
     bool added;
     FunctionNode*& node = known_.find_or_add(
         hash_of(key, scope),
         [&](const FunctionNode* n) { return scope_of(*n->info) == scope && n->info->name == key; },
         added);
     if (!added) return node->info->id;
-    FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, counter);
+    FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, file_scoped, counter);
     node = fresh;
     if (known_.size() >= thread_after_) start_thread();
     if (!threaded_) {

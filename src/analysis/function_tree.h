@@ -31,8 +31,10 @@ public:
     FunctionTreeBuilder& operator=(const FunctionTreeBuilder&) = delete;
 
     // insert_function_name's result for the id: the function of that name
-    // and scope (static: of file_index), made (with ++counter) when it is new.
-    int id_of(Arena& arena, const std::string& name, int file_index, bool is_static, int& counter);
+    // and scope (file_scoped: of file_index), made (with ++counter) when it
+    // is new.
+    int id_of(Arena& arena, const std::string& name, int file_index, bool is_static,
+              bool file_scoped, int& counter);
     // Links what is left and returns the root of the whole tree.
     FunctionNode* finish();
     // Whether the nodes are linked on a thread of the builder's own.

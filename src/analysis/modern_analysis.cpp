@@ -803,6 +803,7 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
     d.text.resize(static_cast<size_t>(out - first));
     const std::string_view name_view = word(ps_.stmt[name]);
     d.name = std::string(name_view);
+    d.name_at = ps_.stmt[name].begin;
     // The same function written again in another branch of an #if is one
     // definition: its body's calls go to the first.
     auto [known, added] = defined_.try_emplace(name_view, result_.definitions.size());

@@ -16,6 +16,7 @@ struct FoundDefinition {
     size_t name_offset;  // where the name begins in text
     std::string name;    // the declarator's identifier: `static struct pid **task_pid_ptr(...)` -> task_pid_ptr
     bool is_static;
+    size_t name_at = 0;  // byte offset of the name's identifier in the file text
 };
 
 struct FoundCall {

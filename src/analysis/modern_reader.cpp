@@ -83,17 +83,42 @@ void ModernReaderOfC::start_on(CAnalysis analysis) {
     next_offset_ = 0;
 }
 
+namespace {
+
+// The entry's text within its line of the table: its parameter list
+// shortened, and where that is not enough, what stands before its name
+// ("..." and the end of it); the name stays whole. name_offset follows.
+std::string entry_text(FoundDefinition& d, int page_width, int page, size_t& name_offset) {
+    name_offset = d.name_offset;
+    const size_t room = toc_text_room(page_width, name_offset, page);
+    if (d.text.size() <= room) return std::move(d.text);
+    std::string text = shorten_definition_text(d, room);
+    if (text.size() <= room) return text;
+    // the first `cut` characters give way to "...": the name then starts
+    // at name_offset - cut + 3
+    for (size_t cut = 4; cut <= d.name_offset; ++cut) {
+        const size_t offset = d.name_offset - cut + 3;
+        if (text.size() - cut + 3 <= toc_text_room(page_width, offset, page) || cut == d.name_offset) {
+            name_offset = offset;
+            return "..." + text.substr(cut);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 void ModernReaderOfC::enter_definition(Findings& findings, const ListingPoint& at,
                                        int page_number, FoundDefinition& d, size_t k) {
-    // The entry line must fit the page: a text too wide loses the end of
-    // its parameter list; the name before it keeps its place. The texts are
-    // the entry's from here on.
-    const size_t room =
-        toc_text_room(findings.settings.options.page_width, d.name_offset, page_number);
-    std::string text = d.text.size() > room ? shorten_definition_text(d, room) : std::move(d.text);
+    // The entry line must fit the page; the texts are the entry's from here on.
+    size_t name_offset = 0;
+    std::string text = entry_text(d, findings.settings.options.page_width, page_number, name_offset);
+    const uint32_t name_length = static_cast<uint32_t>(d.name.size());
     add_toc_entry(findings, at, page_number,
-                  TocDefinition{std::move(text), d.name_offset, std::move(d.name), d.is_static});
+                  TocDefinition{std::move(text), name_offset, std::move(d.name), d.is_static});
     entered_[k] = Entered{findings.current_function_id, findings.current_definition};
+    if (findings.mark_uses)
+        findings.use_marks.push_back({d.name_at, name_length, SpanKind::callers, findings.current_definition});
 }
 
 size_t ModernReaderOfC::next_line_wanted() const {
@@ -126,6 +151,9 @@ void ModernReaderOfC::record_use(Findings& findings, const ListingPoint& at, siz
     if (caller.definition < 0) return;
     CallTable& table = findings.model.calls;
     if (table.call_refs.size() >= findings.settings.rules.call_ref_limit) return;
+    if (findings.mark_uses)
+        findings.use_marks.push_back({call.offset, static_cast<uint32_t>(call.callee.size()), SpanKind::call,
+                                      table.ref_count()});
     if (names_.of_call.empty()) {
         table.record(at.file_index, caller.function_id, call.callee, line, caller.definition);
         return;

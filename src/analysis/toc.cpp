@@ -41,7 +41,7 @@ FunctionNode** tree_link(FunctionNode** link, const std::string& name, uint64_t 
                                  : std::strcmp((*link)->info->name.c_str(), name.c_str());
         if (cmp == 0) {
             const FunctionInfo& f = *(*link)->info;
-            int its_scope = f.is_static ? f.file_index : -1;
+            int its_scope = f.file_scoped ? f.file_index : -1;
             cmp = its_scope == scope ? 0 : (its_scope > scope ? 1 : -1);
         }
         if (cmp == 0) return link;
@@ -53,26 +53,29 @@ FunctionNode** tree_link(FunctionNode** link, const std::string& name, uint64_t 
 }  // namespace
 
 FunctionNode* insert_function_name(Arena& arena, FunctionNode* node, const std::string& name,
-                                   int file_index, int& counter, int& id, bool is_static) {
-    const int scope = is_static ? file_index : -1;
+                                   int file_index, int& counter, int& id, bool is_static,
+                                   bool file_scoped) {
+    file_scoped = file_scoped || is_static;
+    const int scope = file_scoped ? file_index : -1;
     FunctionNode** link = tree_link(&node, name, function_name_prefix(name), scope);
     if (*link != nullptr) {
         id = (*link)->info->id;
         return node;
     }
-    FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, counter);
+    FunctionNode* fresh = make_function_node(arena, name, file_index, is_static, file_scoped, counter);
     id = fresh->info->id;
     *link = fresh;
     return node;
 }
 
 FunctionNode* make_function_node(Arena& arena, const std::string& name, int file_index,
-                                 bool is_static, int& counter) {
+                                 bool is_static, bool file_scoped, int& counter) {
     FunctionNode* fresh = arena.make<FunctionNode>();
     fresh->info = arena.make<FunctionInfo>();
     fresh->info->name = name;
     fresh->info->file_index = file_index;
     fresh->info->is_static = is_static;
+    fresh->info->file_scoped = file_scoped || is_static;
     fresh->info->id = ++counter;
     fresh->name_prefix = function_name_prefix(name);
     return fresh;
@@ -80,7 +83,7 @@ FunctionNode* make_function_node(Arena& arena, const std::string& name, int file
 
 FunctionNode* link_function_node(FunctionNode* root, FunctionNode* fresh) {
     const FunctionInfo& f = *fresh->info;
-    FunctionNode** link = tree_link(&root, f.name, fresh->name_prefix, f.is_static ? f.file_index : -1);
+    FunctionNode** link = tree_link(&root, f.name, fresh->name_prefix, f.file_scoped ? f.file_index : -1);
     if (*link == nullptr) *link = fresh;  // (a name already there keeps its node)
     return root;
 }
@@ -117,15 +120,15 @@ void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number,
     if (findings.settings.rules.function_tree_in_background && !findings.tree_builder)
         findings.tree_builder = std::make_unique<FunctionTreeBuilder>(toc.function_tree);
     Arena& arena = findings.model.arena;
+    const bool file_scoped = definition.is_static || findings.settings.rules.functions_by_file;
     if (findings.tree_builder)
         findings.current_function_id = findings.tree_builder->id_of(
-            arena, *findings.current_function, at.file_index, definition.is_static,
+            arena, *findings.current_function, at.file_index, definition.is_static, file_scoped,
             toc.function_id_count);
     else
-        toc.function_tree = insert_function_name(arena, toc.function_tree,
-                                                 *findings.current_function, at.file_index,
-                                                 toc.function_id_count,
-                                                 findings.current_function_id, definition.is_static);
+        toc.function_tree = insert_function_name(
+            arena, toc.function_tree, *findings.current_function, at.file_index,
+            toc.function_id_count, findings.current_function_id, definition.is_static, file_scoped);
     entry.function_id = findings.current_function_id;
     toc.entries.push_back(std::move(entry));
 }

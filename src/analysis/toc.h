@@ -27,14 +27,16 @@ void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number);
 // page_number; it becomes the current function.
 void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number,
                    TocDefinition definition);
-// Each name is one function for the whole run; a static one (is_static) is
-// one more function in each file that defines it (file_index).
+// Each name is one function for the whole run; a static one (is_static),
+// or any one where functions are told apart by their file (file_scoped),
+// is one more function in each file that defines it (file_index).
 FunctionNode* insert_function_name(Arena& arena, FunctionNode* node, const std::string& name,
-                                   int file_index, int& counter, int& id, bool is_static = false);
+                                   int file_index, int& counter, int& id, bool is_static = false,
+                                   bool file_scoped = false);
 // A node of a new function of that name in the file, not yet linked into
 // the tree; its id is ++counter.
 FunctionNode* make_function_node(Arena& arena, const std::string& name, int file_index,
-                                 bool is_static, int& counter);
+                                 bool is_static, bool file_scoped, int& counter);
 // The first eight bytes of a name, as the tree compares them.
 uint64_t function_name_prefix(const std::string& name);
 // Links a node made for a name not in the tree yet; returns the root.

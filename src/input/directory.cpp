@@ -24,6 +24,12 @@ std::vector<FoundFile> sources_under(const Gathering& g, const std::string& dire
     std::string dir = directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::vector<FoundFile> found = g.platform.files_under(dir, is_c_source);
+    // "./a.c" is "a.c": the names the document shows start where the walk does
+    for (FoundFile& f : found) {
+        size_t from = 0;
+        while (f.name.compare(from, 2, "./") == 0 && f.name.size() > from + 2) from += 2;
+        f.name.erase(0, from);
+    }
     // std::string compares its bytes as unsigned char: byte order
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });

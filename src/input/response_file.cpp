@@ -69,12 +69,14 @@ int read_response_file(const Gathering& g, const std::string& word) {
     }
     std::vector<FileEntry>& entries = g.files.entries;
     entries.clear();
+    g.files.first_named.clear();
     uint64_t total = 0;
     LineReader reader(file.fd(), 4096);
     std::string named;
     const size_t limit = g.rules.file_limit;
     while (entries.size() < limit && read_name(g.rules, reader, named)) {
         if (named.empty()) continue;  // a line without a word names nothing
+        if (entries.empty()) g.files.first_named = named;
         if (g.rules.directories_expand && g.platform.is_directory(named)) {
             for (FoundFile& f : sources_under(g, named)) {
                 if (entries.size() >= limit) break;

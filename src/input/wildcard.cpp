@@ -17,6 +17,7 @@ int read_wildcard_files(const Gathering& g, const std::string& word) {
     }
     std::vector<FileEntry>& entries = g.files.entries;
     entries.clear();
+    g.files.first_named = found.front().name;
     uint64_t total = 0;
     const size_t limit = g.rules.file_limit;
     for (const FoundFile& f : found) {

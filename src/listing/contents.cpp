@@ -32,7 +32,8 @@ void add_module_entry(Document& doc) {
     TocState& toc = doc.model.toc;
     check_toc_room(toc, doc.settings.rules, doc.messages);
     const PrinterProfile& p = *doc.page.profile;
-    const std::string& title = doc.page.page_title;
+    // "\tModule: " takes 16 columns
+    const std::string title = fitted_title(doc, doc.page.page_title, 16);
     std::string text = "\n\tModule: ";
     text += p.title_mode.view();
     text += title;
@@ -83,6 +84,15 @@ void sort_toc(Document& doc) {
 
 void print_toc(Document& doc) {
     TocState& toc = doc.model.toc;
+    // The dots after an entry's text that takes `used` columns: to column
+    // 68, or to where its page stands at the right margin.
+    const bool at_margin = doc.settings.rules.toc_pages_at_margin;
+    const long width = doc.settings.options.page_width;
+    auto dots_after = [&](const TocEntry& e, long used) -> long {
+        if (!at_margin) return used < toc_dots_column ? toc_dots_column - used : 0;
+        const long page = static_cast<long>(std::to_string(e.page).size());
+        return std::max(toc_least_dots, width - used - 2 - page);
+    };
     if (toc.toc_count() == 0) return;
     if (doc.settings.options.sort_by_name) sort_toc(doc);
 
@@ -111,8 +121,8 @@ void print_toc(Document& doc) {
         mark_name(doc, e.text.size(), SpanKind::definition, e.definition);
         out.write(e.text);
         out.put(' ');
-        long used = spaces + static_cast<long>(e.text.size());
-        if (used < toc_dots_column) out.repeat('.', static_cast<int>(toc_dots_column - used));
+        const long used = spaces + static_cast<long>(e.text.size());
+        out.repeat('.', static_cast<int>(dots_after(e, used)));
         out.put(' ');
         out.write_int(e.page);
         out.put('\n');

@@ -49,6 +49,16 @@ struct ListingState : ListingPoint {
     char number_text[24] = {};
     size_t number_text_size = 0;
     int number_text_of = -1;
+    // The names of the line being printed that are to be marked (the
+    // links of a PDF), at their columns in the line's text with its tabs
+    // expanded.
+    struct ColumnMark {
+        size_t column;
+        uint32_t length;
+        SpanKind kind;
+        int target;
+    };
+    std::vector<ColumnMark> line_marks;
 };
 
 struct Document {

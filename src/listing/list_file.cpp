@@ -8,6 +8,7 @@
 #include "analysis/reader.h"
 #include "listing/contents.h"
 #include "listing/document.h"
+#include "listing/marks.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
 #include "model/messages.h"
@@ -98,31 +99,49 @@ std::string& trim_line(std::string& line) {
 
 namespace {
 
-// Expands the tabs of line into d, which has room for 3 characters a
-// character of the line (and line_slack more with slack); returns the
-// expanded length.
-[[gnu::always_inline]] inline size_t expand_into(std::string_view line, char* d, bool slack) {
+// Expands the tabs of line into d, stops every `tab` columns (Tab, when it
+// is known where it is compiled), d having room for `tab` characters a
+// character of the line and line_slack more; returns the expanded length.
+template <size_t Tab>
+[[gnu::always_inline]] inline size_t expand_with(std::string_view line, char* d, bool slack, size_t tab) {
+    static constexpr char blanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // a tab's blanks: as many as a stop holds, or 16 (into the slack) when
+    // that is known only at run time
+    constexpr size_t copied = Tab != 0 ? Tab : 16;
+    if constexpr (Tab != 0) tab = Tab;
     const char* s = line.data();
     const size_t n = line.size();
     size_t i = 0, col = 0;
     // Indenting tabs first, without a search each: most lines start with them.
-    for (; i < n && s[i] == '\t'; ++i, col += 3) std::memcpy(d + col, "   ", 3);
+    for (; i < n && s[i] == '\t'; ++i, col += tab) std::memcpy(d + col, blanks, copied);
     for (;;) {
-        // col never passes 3 * i: the copy stays inside the room
-        size_t tab = copy_until<'\t'>(s, i, n, d + col, slack);
-        col += tab - i;
-        if (tab == n) return col;
-        std::memcpy(d + col, "   ", 3);
-        col += 3 - col % 3;  // up to the next multiple of 3
-        i = tab + 1;
+        // col never passes tab * i: the copy stays inside the room
+        size_t at = copy_until<'\t'>(s, i, n, d + col, slack);
+        col += at - i;
+        if (at == n) return col;
+        std::memcpy(d + col, blanks, copied);
+        col += tab - col % tab;  // up to the next stop
+        i = at + 1;
+    }
+}
+
+[[gnu::always_inline]] inline size_t expand_into(std::string_view line, char* d, bool slack, size_t tab) {
+    switch (tab) {
+    case 3:
+        return expand_with<3>(line, d, slack, tab);
+    case 8:
+        return expand_with<8>(line, d, slack, tab);
+    default:
+        return expand_with<0>(line, d, slack, tab);
     }
 }
 
 }  // namespace
 
-std::string& expand_tabs(std::string_view line, std::string& out) {
-    out.resize(3 * line.size());
-    out.resize(expand_into(line, out.data(), false));
+std::string& expand_tabs(std::string_view line, std::string& out, size_t tab) {
+    out.resize(tab * line.size() + line_slack);
+    out.resize(expand_into(line, out.data(), false, tab));
     return out;
 }
 
@@ -135,6 +154,13 @@ std::string take_piece(Document& doc, std::string_view text, long start, long en
 
 namespace {
 
+// The marks of the line's names in columns [from, to) of its expanded
+// text, written from `at` on in the stream.
+void mark_columns(Document& doc, size_t from, size_t to, uint64_t at) {
+    for (const ListingState::ColumnMark& m : doc.listing.line_marks)
+        if (m.column >= from && m.column < to) record_span_at(doc, at + (m.column - from), m.length, m.kind, m.target);
+}
+
 // The rest of print_line, for a line that does not fit the page as it
 // stands, or whose expansion has no room in the output buffer: apart, so
 // that the common case, inline in the listing's loop, stays small.
@@ -145,9 +171,12 @@ namespace {
     long P = static_cast<long>(prefix_len);
     std::string_view e = line;
     if (expanded_in_place) e = doc.listing.expanded;
-    else if (line.find('\t') != std::string::npos) e = expand_tabs(line, doc.listing.expanded);
+    else if (line.find('\t') != std::string::npos)
+        e = expand_tabs(line, doc.listing.expanded, doc.settings.rules.tab_stops);
     long L = static_cast<long>(e.size());
+    const bool marked = !doc.listing.line_marks.empty();
     if (L + P <= W) {
+        if (marked) mark_columns(doc, 0, e.size(), out.position() + prefix_len);
         write_numbered(doc, e.data(), e.size());
         return;
     }
@@ -155,6 +184,7 @@ namespace {
     bool at_blank;
     std::string piece = take_piece(doc, e, 0, W - P);
     size_t b = break_point(piece, at_blank);
+    if (marked) mark_columns(doc, 0, b, out.position() + prefix_len);
     write_numbered(doc, piece.data(), b);
     long s = static_cast<long>(b) + (at_blank ? 1 : 0);
 
@@ -167,6 +197,7 @@ namespace {
             b = piece.size();
             at_blank = false;
         }
+        if (marked) mark_columns(doc, static_cast<size_t>(s), static_cast<size_t>(s) + b, out.position() + 8);
         out.write("C       ");
         out.write(piece.data(), b);
         out.put('\n');
@@ -188,13 +219,15 @@ namespace {
     // The line is expanded straight into the output buffer; when it fits the
     // page it is kept there, else the wrapping works on a copy.
     FdWriter& out = *doc.page.out;
-    size_t room = prefix_len + 3 * line.size() + 1 + line_slack;  // 16-byte copies run over
+    const size_t tab = doc.settings.rules.tab_stops;
+    size_t room = prefix_len + tab * line.size() + 1 + line_slack;  // 16-byte copies run over
     if (room <= out.capacity()) {
         char* d = out.reserve(room);
         if (prefix_len == 8) std::memcpy(d, prefix.data(), 8);  // up to line 9999
         else if (prefix_len != 0) std::memcpy(d, prefix.data(), prefix_len);
-        size_t len = expand_into(line, d + prefix_len, slack);
+        size_t len = expand_into(line, d + prefix_len, slack, tab);
         if (static_cast<long>(len) + P <= W) {
+            if (!doc.listing.line_marks.empty()) mark_columns(doc, 0, len, out.position() + prefix_len);
             d[prefix_len + len] = '\n';
             out.commit(prefix_len + len + 1);
             if (o.number_lines) ++doc.listing.line_number;
@@ -228,6 +261,28 @@ void mark_header_line(Document& doc, std::string_view line) {
 
 namespace {
 
+// The places and the names the reader found in the line (at `offset` in
+// the file) that the links of a PDF need: the definitions begun on it (from
+// number `first` on) lead here; the names on it, at their columns.
+[[gnu::noinline]] void take_line_marks(Document& doc, std::string_view line, size_t offset, int first) {
+    for (int d = first; d < doc.model.toc.definition_count; ++d) mark_anchor(doc, AnchorKind::definition_line, d);
+    std::vector<Findings::UseMark>& marks = doc.findings.use_marks;
+    const size_t tab = doc.settings.rules.tab_stops;
+    const size_t end = offset + line.size();
+    size_t kept = 0;
+    for (const Findings::UseMark& m : marks) {
+        if (m.offset >= end) {
+            marks[kept++] = m;  // on a later line
+            continue;
+        }
+        if (m.offset < offset) continue;  // in what the line does not show
+        size_t column = 0;
+        for (size_t i = 0; i < m.offset - offset; ++i) column = line[i] == '\t' ? column + tab - column % tab : column + 1;
+        doc.listing.line_marks.push_back({column, m.length, m.kind, m.target});
+    }
+    marks.resize(kept);
+}
+
 // One source line: trimmed, ended at a zero byte, looked at by the reader,
 // then printed. `offset` is where its piece starts in the file.
 void list_line(Document& doc, const char* text, size_t size, bool may_hold_nul, size_t offset) {
@@ -236,10 +291,13 @@ void list_line(Document& doc, const char* text, size_t size, bool may_hold_nul, 
     const std::string_view line = listed_line(text, size, may_hold_nul);
     if (ls.after_function) separate_function(doc);
     if (run.line_count + 1 > run.page_limit) begin_page(doc);
+    const int definitions_before = doc.model.toc.definition_count;
     if (doc.reader->read_line(doc.findings, ls, run.page_number, line, offset))
         mark_header_line(doc, line);
+    if (doc.findings.mark_uses) take_line_marks(doc, line, offset, definitions_before);
     ls.printing_line = ls.file_line;
     ls.after_function = print_line(doc, line, true);
+    ls.line_marks.clear();
     run.line_count += 1;
 }
 
@@ -351,8 +409,9 @@ void list_file(Document& doc) {
         // the pieces were found, and their lines expanded, where the file
         // was read ahead: the lines that need nothing else go out in blocks
         const FileReadAhead& ahead = *ls.ahead;
+        // (lines whose names are marked for a PDF's links are each printed apart)
         const bool in_blocks = !ls.tracking && ahead.expanded_end.size() == ahead.pieces.size() &&
-                               ahead.numbered == (o.number_lines != 0);
+                               ahead.numbered == (o.number_lines != 0) && !doc.findings.mark_uses;
         for (size_t k = 0; k < ahead.pieces.size(); ++k) {
             if (in_blocks) {
                 k = list_plain_lines(doc, ahead, k, offset, line_ended);
@@ -376,7 +435,7 @@ void list_file(Document& doc) {
     if (o.use_sections) run.section_number += 1;
 }
 
-void prepare_listing(FileReadAhead& file, bool numbered) {
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab) {
     const std::string_view text(file.text.data(), file.text.size());
     file.may_hold_nul = holds_nul(text);
     file.pieces.clear();
@@ -389,9 +448,9 @@ void prepare_listing(FileReadAhead& file, bool numbered) {
         file.pieces.push_back(static_cast<uint16_t>(size));
         // the number (the numbers of a file's lines count its pieces, from
         // 1), the line expanded in place, its newline
-        char* d = out.room(16 + 3 * line.size() + 1 + line_slack);
+        char* d = out.room(16 + tab * line.size() + 1 + line_slack);
         size_t n = numbered ? format_line_number(static_cast<int>(file.pieces.size()), d) : 0;
-        n += expand_into(line, d + n, true);
+        n += expand_into(line, d + n, true, tab);
         d[n++] = '\n';
         out.grow_by(n);
         file.expanded_end.push_back(static_cast<uint32_t>(out.size()));

@@ -16,12 +16,12 @@ struct FileReadAhead;
 void list_file(Document& doc);
 // What the listing of a file read ahead can find in its text before its
 // turn (FileReadAhead), the lines numbered as -n numbers them when
-// `numbered`: safe to call from any thread.
-void prepare_listing(FileReadAhead& file, bool numbered);
+// `numbered`, tab stops every `tab` columns: safe to call from any thread.
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab);
 
 std::string& trim_line(std::string& line);
-// Expands tabs into out (stops every 3 columns); returns out.
-std::string& expand_tabs(std::string_view line, std::string& out);
+// Expands tabs into out, stops every `tab` columns (1 to 16); returns out.
+std::string& expand_tabs(std::string_view line, std::string& out, size_t tab = 3);
 // Characters start..end-1 of text (fewer when the text ends first). An end
 // before start cannot happen with a sound page width: the run ends with 255.
 std::string take_piece(Document& doc, std::string_view text, long start, long end);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "listing/document.h"
+#include "listing/map_rows.h"
 #include "listing/marks.h"
 #include "listing/page.h"
 #include "listing/profiles.h"
@@ -127,6 +128,7 @@ void print_procedure_map(Document& doc, const ModelView& view, const MapLabels& 
 }  // namespace
 
 void print_maps(Document& doc, const ModelView& view) {
+    if (doc.settings.rules.map_rows_filled) return print_filled_maps(doc, view);
     emit_reset(doc);
     DocumentMarks& marks = doc.model.marks;
     marks.part = PagePart::module_map;

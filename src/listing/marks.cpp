@@ -15,7 +15,7 @@ DocStream stream_of(const Document& doc) {
 
 }  // namespace
 
-void mark_page(Document& doc) {
+void mark_page(Document& doc, size_t title_size) {
     DocumentMarks& marks = doc.model.marks;
     if (!marks.enabled) return;
     const PageState& page = doc.page;
@@ -24,7 +24,7 @@ void mark_page(Document& doc) {
     m.offset = page.out->position();
     // the heading: "\n", the title mode, the title
     m.title_offset = m.offset + 1 + page.profile->title_mode.length;
-    m.title_length = doc.settings.options.printer_codes ? static_cast<uint32_t>(page.page_title.size()) : 0;
+    m.title_length = doc.settings.options.printer_codes ? static_cast<uint32_t>(title_size) : 0;
     m.part = m.stream == DocStream::spool ? PagePart::listing : marks.part;
     m.file_index = doc.listing.file_index;
     // a page that starts inside a wrapped line holds the lines after it
@@ -44,6 +44,18 @@ void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, b
     if (!marks.enabled || length == 0) return;
     marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position(),
                                    static_cast<uint32_t>(length), kind, target, bold});
+}
+
+void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled || length == 0) return;
+    marks.spans.push_back(SpanMark{stream_of(doc), offset, static_cast<uint32_t>(length), kind, target, false});
+}
+
+void mark_anchor(Document& doc, AnchorKind kind, int target) {
+    DocumentMarks& marks = doc.model.marks;
+    if (!marks.enabled) return;
+    marks.anchors.push_back(AnchorMark{stream_of(doc), doc.page.out->position(), kind, target});
 }
 
 void mark_module_heading(Document& doc, const TocEntry& entry) {

@@ -11,8 +11,9 @@
 
 namespace zeb {
 
-// At the start of a page heading, before anything of it is written.
-void mark_page(Document& doc);
+// At the start of a page heading, before anything of it is written; its
+// title takes title_size bytes.
+void mark_page(Document& doc, size_t title_size);
 // At the end of a page heading: the text of the page follows.
 void mark_page_body(Document& doc);
 // A name of `length` bytes about to be written at the stream's position.
@@ -22,5 +23,9 @@ inline void mark_name(Document& doc, size_t length, SpanKind kind, int target, b
 }
 // A module heading of the table of contents about to be written.
 void mark_module_heading(Document& doc, const TocEntry& entry);
+// A name of `length` bytes at `offset` of the stream being written.
+void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target);
+// A place links lead to, at the stream's position.
+void mark_anchor(Document& doc, AnchorKind kind, int target);
 
 }  // namespace zeb

@@ -24,18 +24,71 @@ void begin_page(Document& doc) {
     if (page.line_count == 0) print_heading(doc);
 }
 
+namespace {
+
+size_t next_tab_stop(size_t column) { return (column / 8 + 1) * 8; }
+
+// The columns a page's heading line takes (tabs every 8) with a title of
+// `size` characters, printer codes on.
+size_t heading_columns(const Document& doc, size_t size) {
+    const ListingOptions& o = doc.settings.options;
+    const PageState& run = doc.page;
+    size_t column = size;
+    long tabs = 6 - (3L * static_cast<long>(size) + 7) / 8;
+    if (tabs > 0) {
+        while (tabs-- > 0) column = next_tab_stop(column);
+    } else if (run.page_number > 0) {
+        column += std::strlen(doc.settings.rules.long_title_gap);
+    }
+    if (run.page_number > 0) {
+        column = next_tab_stop(column + run.run_timestamp.size());
+        column += o.use_sections ? format("Section %3d - %d", run.section_number, run.page_number).size()
+                                 : 6 + std::to_string(run.page_number).size();
+    } else {
+        column = next_tab_stop(next_tab_stop(next_tab_stop(next_tab_stop(column))));
+        column += run.run_timestamp.size();
+    }
+    return column;
+}
+
+// The title with as much of its end as a line takes with `columns(size)`
+// columns for a title of `size` characters: "..." and the rest.
+template <class Columns>
+std::string shortened(const std::string& title, size_t width, Columns columns) {
+    if (columns(title.size()) <= width) return title;
+    for (size_t kept = title.size(); kept-- > 0;)
+        if (columns(kept + 3) <= width) return "..." + title.substr(title.size() - kept);
+    return title;  // the page is too narrow for any title
+}
+
+size_t page_width_of(const Document& doc) {
+    return static_cast<size_t>(std::max(doc.settings.options.page_width, 0));
+}
+
+}  // namespace
+
+std::string fitted_title(const Document& doc, const std::string& title, size_t before) {
+    if (!doc.settings.rules.titles_fit_width) return title;
+    return shortened(title, page_width_of(doc), [&](size_t size) { return before + size; });
+}
+
 void print_heading(Document& doc) {
     const ListingOptions& o = doc.settings.options;
     PageState& run = doc.page;
     FdWriter& out = *run.out;
-    mark_page(doc);
+    const std::string title =
+        doc.settings.rules.titles_fit_width && o.printer_codes
+            ? shortened(run.page_title, page_width_of(doc),
+                        [&](size_t size) { return heading_columns(doc, size); })
+            : run.page_title;
+    mark_page(doc, title.size());
     out.put('\n');
     if (o.printer_codes) {
         emit_title_mode(doc);
-        out.write(run.page_title);
+        out.write(title);
         emit_body_mode(doc);
     }
-    long w = o.printer_codes ? 3L * static_cast<long>(run.page_title.size()) : 0;
+    long w = o.printer_codes ? 3L * static_cast<long>(title.size()) : 0;
     long tabs = 6 - (w + 7) / 8;
     if (tabs > 0) {
         out.repeat('\t', static_cast<int>(tabs));
@@ -100,6 +153,34 @@ HeaderFile read_header_file(Messages& messages, size_t header_limit, const std::
     size_t nul = stored.find('\0');
     if (nul != std::string::npos) stored.resize(nul);
     return HeaderFile{std::move(stored), newlines};
+}
+
+std::string header_within(const std::string& text, size_t width, int& added) {
+    std::string out;
+    size_t column = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += '\n';
+            column = 0;
+            continue;
+        }
+        // the columns of the character: a tab to the next stop, a byte that
+        // goes on a UTF-8 sequence or a control character none, others one
+        const size_t next = c == '\t' ? next_tab_stop(column)
+                            : (c & 0xC0) == 0x80 || c < 32 ? column
+                                                           : column + 1;
+        if (next > width && column > 0 && width > 0) {
+            out += '\n';
+            ++added;
+            column = 0;
+            --i;  // the character starts the next line
+            continue;
+        }
+        out += text[i];
+        column = next;
+    }
+    return out;
 }
 
 }  // namespace zeb

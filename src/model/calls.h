@@ -20,6 +20,8 @@ struct CallRef {
     int caller_definition = -1;  // TocEntry::definition of the caller
     int name = 0;       // the callee's number in CallTable::name_numbers
     int callee_id = 0;  // set by the linking: the function it leads to, 0 none
+    // callee_id of a use that several functions may answer
+    static constexpr int ambiguous = -1;
 };
 
 // Text kept for the whole run in blocks that never move, so that the views

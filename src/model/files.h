@@ -28,6 +28,9 @@ struct FileList {
     // A named input could not be listed (or not to its end): the run still
     // writes the whole document, then ends with status 1.
     bool input_failed = false;
+    // The first input as it was named: a file, or a directory that stood
+    // for the files under it.
+    std::string first_named;
     int file_count() const { return static_cast<int>(entries.size()); }
 };
 

@@ -26,6 +26,9 @@ struct FunctionInfo {
     int file_index = 0;
     int id = 0;
     bool is_static = false;  // known only in the file of file_index
+    // One function of this name in each file that defines one: a static,
+    // or every function where the rules tell functions apart by their file.
+    bool file_scoped = false;
     XrefNode* calls = nullptr;
     XrefNode* called_by = nullptr;
 };

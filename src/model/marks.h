@@ -24,8 +24,11 @@ struct PageMark {
 };
 
 // A printed name that stands for something: a definition (target: its
-// TocEntry::definition), a function (its id), or a module (its number).
-enum class SpanKind : uint8_t { definition, function, module };
+// TocEntry::definition), a function (its id), a module (its number), a
+// call in the listing (the index of its CallRef: it leads to the line of
+// the definition the call resolves to), or a definition's name in its
+// header (its definition: it leads to its row in the map of callers).
+enum class SpanKind : uint8_t { definition, function, module, call, callers };
 
 struct SpanMark {
     DocStream stream = DocStream::front;
@@ -36,11 +39,24 @@ struct SpanMark {
     bool bold = false;
 };
 
+// A place the links of the listing lead to: the line a definition's
+// header starts on, or a definition's row in the map of its callers
+// (target: its TocEntry::definition).
+enum class AnchorKind : uint8_t { definition_line, callers_row };
+
+struct AnchorMark {
+    DocStream stream = DocStream::front;
+    uint64_t offset = 0;
+    AnchorKind kind = AnchorKind::definition_line;
+    int target = 0;
+};
+
 struct DocumentMarks {
     bool enabled = false;
     PagePart part = PagePart::listing;  // what the next heading starts
     std::vector<PageMark> pages;
     std::vector<SpanMark> spans;
+    std::vector<AnchorMark> anchors;
 };
 
 }  // namespace zeb

@@ -39,6 +39,7 @@ struct ModeOptions {
     std::optional<std::string> dot_modules_file;  // --dot-modules=FILE
     std::optional<std::string> pdf_file;          // --pdf=FILE
     std::string paper;                            // --paper=a4|letter; empty: the system's
+    int tab_size = 0;                             // --tab-size=N (1 to 16); 0: the mode's
     bool highlight = true;                        // --no-highlight clears it
 };
 
@@ -50,6 +51,8 @@ constexpr int max_call_refs = 6143;
 enum class NameScope : uint8_t {
     everywhere_ignoring_case,  // every name is known in every file, A-Z as a-z
     by_file,                   // names exact; a static is known only in its file
+    nearest_file,              // names exact; each file's functions its own, a use in
+                               // another file the nearest directory's (xref/callee_lookup.h)
 };
 
 // What a mode decides, set once by choose_mode before the file names are read.
@@ -66,11 +69,36 @@ struct RunRules {
     // A directory among the inputs stands for the C sources under it.
     bool directories_expand = false;
     NameScope name_scope = NameScope::everywhere_ignoring_case;
+    // Whether a module's use of its own functions is a module relation.
+    bool modules_use_themselves = true;
+    // Functions of the same name in different files are different functions
+    // (else a name is one function, a static one more in each of its files).
+    bool functions_by_file = false;
     // Maps: names never cut, a page after each function name, statics
-    // marked with their file.
+    // marked (xref/maps.h), a function's file named where another function
+    // of the run shares its name, rows filled to the page width in columns
+    // as wide as the labels of the map need (else the fixed columns of 20),
+    // and a line under a procedure map's heading that says what the marks
+    // mean.
     bool map_names_whole = false;
     bool map_pages = false;
     bool map_static_marks = false;
+    bool map_files_when_shared = false;
+    bool map_rows_filled = false;
+    // Tab stops of the listing: every tab_stops columns (1 to 16).
+    size_t tab_stops = 3;
+    // The table of contents: the pages at the right margin after dots (else
+    // after dots to column 68).
+    bool toc_pages_at_margin = false;
+    // Page headings and module headings fit the page width: a long title
+    // loses its start.
+    bool titles_fit_width = false;
+    // The PDF: its type as large as the page width (-w) allows, the same
+    // for every document (else as large as its widest line allows); the
+    // listing's calls linked to the lines of their definitions, and each
+    // definition's name to its row in the map of callers.
+    bool pdf_type_for_page_width = false;
+    bool listing_links = false;
     // Page headings: what stands between a numbered page's title and its
     // date when the title leaves no room for a tab (a tab, or blanks that
     // keep at least two columns free).

@@ -79,13 +79,11 @@ bool declares_static(const std::string& text) {
 }
 
 size_t toc_text_room(int page_width, size_t name_offset, int page) {
-    // The dots are there whatever the width, so a text shorter than they
-    // reach would make no line narrower.
+    // blanks, the text, a blank, the dots, a blank, the page
     const long spaces = static_cast<long>(toc_leading_spaces(name_offset));
-    const long room = static_cast<long>(page_width) - spaces - 2 -
+    const long room = static_cast<long>(page_width) - spaces - 2 - toc_least_dots -
                       static_cast<long>(std::to_string(page).size());
-    const long dotted = toc_dots_column - spaces;
-    return static_cast<size_t>(room > dotted ? room : dotted);
+    return room > 0 ? static_cast<size_t>(room) : 0;
 }
 
 }  // namespace zeb

@@ -59,13 +59,15 @@ std::string function_name_of(std::string_view from_name);
 bool declares_static(const std::string& text);
 
 // The printed table's line of an entry: blanks, the text, a blank, dots to
-// column 68, a blank and the page. The name starts in column 21 when the
-// text before it is shorter than 20 characters.
+// column 68, a blank and the page; or (RunRules::toc_pages_at_margin) dots
+// to where the page stands at the right margin, at least toc_least_dots of
+// them. The name starts in column 21 when the text before it is shorter
+// than 20 characters.
 constexpr long toc_dots_column = 68;
+constexpr long toc_least_dots = 3;
 inline size_t toc_leading_spaces(size_t name_offset) { return name_offset < 20 ? 20 - name_offset : 0; }
 // The widest text an entry whose name starts at name_offset can have on a
-// line of page_width with its page number; never less than the dots of the
-// line reach, which a narrower page cannot hold anyway.
+// line of page_width with its page at the right margin.
 size_t toc_text_room(int page_width, size_t name_offset, int page);
 
 }  // namespace zeb

@@ -23,13 +23,21 @@ namespace {
     end_run(1);
 }
 
-// The first line of the header text, else the first file's name.
+// The first line of the header text, else the first input as it was
+// named (a directory, or the first file).
 std::string document_title(const ModelView& view) {
     const Settings& s = view.settings;
     if (s.header_line_count != 0) {
         std::string first = s.header_text.substr(0, s.header_text.find('\n'));
         if (first.find_first_not_of(" \t\r") != std::string::npos) return first;
     }
+    const std::string& named = view.files().first_named;
+    // (a directory named "." is the current one, by its own name)
+    if (named == "." || named == "./") {
+        const std::string here = current_directory_name();
+        if (!here.empty()) return here;
+    }
+    if (!named.empty()) return named;
     const auto& files = view.files().entries;
     return files.empty() ? std::string() : display_name(files[0]);
 }

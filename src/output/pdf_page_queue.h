@@ -27,6 +27,7 @@ struct PreparedPage {
     std::array<std::vector<cairo_glyph_t>, 4> glyphs;  // by style
     std::vector<Missing> missing;
     std::vector<std::string> links;  // the attributes of cairo's link tags
+    std::vector<std::string> anchors;  // the attributes of its named destinations
 };
 
 // The pages prepared by a second thread, a few ahead of cairo: laying out,

@@ -87,8 +87,9 @@ private:
     void draw_pages(cairo_t* cr, const Targets& targets);
     cairo_font_face_t* fallback_for(char32_t ch);
     void add_outline(cairo_surface_t* surface, const Targets& targets);
-    // the spans at their offsets in the document, in order
+    // the spans and the anchors at their offsets in the document, in order
     void place_spans();
+    void place_anchors(Targets& targets);
     std::vector<SpanMark> spans_in(const PageRange& range) const;
 
     const ModelView& view_;
@@ -98,6 +99,7 @@ private:
     const PdfSettings& settings_;
     std::vector<PrintedPage> pages_;
     std::vector<SpanMark> spans_;
+    std::vector<AnchorMark> anchors_;
     Geometry g_;
     std::array<cairo_scaled_font_t*, 4> scaled_{};
     // glyph index + 1 of the ASCII characters (0: not looked up), the others
@@ -133,6 +135,24 @@ void Renderer::place_spans() {
     }
     std::stable_sort(spans_.begin(), spans_.end(),
                      [](const SpanMark& a, const SpanMark& b) { return a.offset < b.offset; });
+}
+
+// The anchors at their offsets in the document, in order; those on printed
+// pages are the destinations links may lead to.
+void Renderer::place_anchors(Targets& targets) {
+    for (const AnchorMark& a : view_.marks().anchors) {
+        if (a.stream == DocStream::spool && !layout_.has_listing) continue;
+        AnchorMark placed = a;
+        placed.offset = document_offset(layout_, a.stream, a.offset);
+        anchors_.push_back(placed);
+    }
+    std::stable_sort(anchors_.begin(), anchors_.end(),
+                     [](const AnchorMark& a, const AnchorMark& b) { return a.offset < b.offset; });
+    for (const PrintedPage& p : pages_) {
+        auto a = std::lower_bound(anchors_.begin(), anchors_.end(), p.range.begin,
+                                  [](const AnchorMark& m, uint64_t at) { return m.offset < at; });
+        for (; a != anchors_.end() && a->offset < p.range.end; ++a) targets.add_anchor(*a);
+    }
 }
 
 std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
@@ -185,6 +205,10 @@ void Renderer::draw(cairo_t* cr, const PreparedPage& page) {
     std::string dest = "name='p" + std::to_string(page.number) + "'";
     cairo_tag_begin(cr, CAIRO_TAG_DEST, dest.c_str());
     cairo_tag_end(cr, CAIRO_TAG_DEST);
+    for (const std::string& anchor : page.anchors) {
+        cairo_tag_begin(cr, CAIRO_TAG_DEST, anchor.c_str());
+        cairo_tag_end(cr, CAIRO_TAG_DEST);
+    }
     for (const std::string& link : page.links) {
         cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
         cairo_tag_end(cr, CAIRO_TAG_LINK);
@@ -242,6 +266,8 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
     const uint64_t title = document_offset(layout_, mark.stream, mark.title_offset) - page.range.begin;
     const size_t body = static_cast<size_t>(page.range.body - page.range.begin);
     const std::vector<SpanMark> spans = spans_in(page.range);
+    auto anchor = std::lower_bound(anchors_.begin(), anchors_.end(), page.range.begin,
+                                   [](const AnchorMark& m, uint64_t at) { return m.offset < at; });
     std::vector<Cell> cells;
     std::vector<unsigned> styles;
     std::vector<Row> rows = rows_of(text);
@@ -260,6 +286,12 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
             if (cells[c].struck) styles[c] |= bold;
             if (mark.title_length != 0 && in(cells[c], title, mark.title_length)) styles[c] |= bold;
         }
+        // the anchors of the row: where it stands on the page
+        for (; anchor != anchors_.end() && anchor->offset < page.range.end &&
+               anchor->offset - page.range.begin <= row_end;
+             ++anchor)
+            out.anchors.push_back("name='" + Targets::anchor_name(anchor->kind, anchor->target) + "' x=" +
+                                  std::to_string(g_.x(0)) + " y=" + std::to_string(g_.top(r)));
         for (const SpanMark& s : spans) {
             if (s.offset < row.start || s.offset >= row_end) continue;
             size_t first = cells.size(), last = 0;
@@ -269,13 +301,12 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
                 last = c;
                 if (s.bold) styles[c] |= bold;
             }
-            int target = targets.span_page(s);
-            if (first > last || target == 0) continue;
+            const std::string dest = targets.destination(s);
+            if (first > last || dest.empty()) continue;
             out.links.push_back("rect=[" + std::to_string(g_.x(first)) + " " +
                                 std::to_string(g_.top(r)) + " " +
                                 std::to_string(static_cast<double>(last - first + 1) * g_.advance) +
-                                " " + std::to_string(g_.line) + "] dest='p" +
-                                std::to_string(target) + "'");
+                                " " + std::to_string(g_.line) + "] dest='" + dest + "'");
         }
         place_row(out, r, cells, styles);
     }
@@ -363,6 +394,10 @@ bool Renderer::run(int out_fd) {
     cairo_set_font_size(cr, 1.0);
     cairo_text_extents_t one;
     cairo_text_extents(cr, "M", &one);
+    // the page's width, where the rules keep every line within it: the same
+    // type on every page whatever its lines
+    if (view_.settings.rules.pdf_type_for_page_width)
+        columns = std::max(columns, view_.settings.options.page_width);
     g_.size = fit_font_size(settings_.paper, columns, rows, one.x_advance);
     g_.advance = g_.size * one.x_advance;
     g_.line = g_.size * line_spacing;
@@ -378,6 +413,7 @@ bool Renderer::run(int out_fd) {
     cairo_set_source_rgb(cr, 0, 0, 0);
 
     Targets targets(view_, pages_);
+    place_anchors(targets);
     // cairo writes the structure a link needs only inside a structure element
     cairo_tag_begin(cr, "Document", "");
     draw_pages(cr, targets);

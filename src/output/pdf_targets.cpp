@@ -39,8 +39,35 @@ int Targets::span_page(const SpanMark& s) const {
     case SpanKind::definition: return definition_page(s.target);
     case SpanKind::function: return function_page(s.target);
     case SpanKind::module: return module_page(s.target);
+    case SpanKind::call:
+    case SpanKind::callers:
+        break;  // they lead to anchors
     }
     return 0;
+}
+
+std::string Targets::anchor_name(AnchorKind kind, int target) {
+    std::string name(1, kind == AnchorKind::definition_line ? 'd' : 'u');
+    name += std::to_string(target);
+    return name;
+}
+
+std::string Targets::destination(const SpanMark& s) const {
+    std::string anchor;
+    if (s.kind == SpanKind::call) {
+        const std::vector<CallRef>& calls = view_.calls();
+        const size_t i = static_cast<size_t>(s.target);
+        if (s.target < 0 || i >= calls.size()) return {};
+        const int d = view_.callee_definition(calls[i]);
+        if (d < 0) return {};
+        anchor = anchor_name(AnchorKind::definition_line, d);
+    } else if (s.kind == SpanKind::callers) {
+        anchor = anchor_name(AnchorKind::callers_row, s.target);
+    } else {
+        const int page = span_page(s);
+        return page != 0 ? "p" + std::to_string(page) : std::string();
+    }
+    return anchors_.count(anchor) != 0 ? anchor : std::string();
 }
 
 }  // namespace zeb

@@ -65,6 +65,13 @@ void* module_symbol(void* module, const char* name) {
     return module != nullptr ? ::dlsym(module, name) : nullptr;
 }
 
+std::string current_directory_name() {
+    char path[4096];
+    if (::getcwd(path, sizeof path) == nullptr) return std::string();
+    const std::string p(path);
+    return p.substr(p.rfind('/') + 1);
+}
+
 const char* environment(const char* name) { return std::getenv(name); }
 
 std::optional<std::string> read_small_file(const char* name) {

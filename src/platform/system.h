@@ -33,6 +33,10 @@ std::string program_directory();
 void* load_module(const std::string& path);
 void* module_symbol(void* module, const char* name);
 
+// The last part of the current directory's path ("" at the root, or when
+// it cannot be told).
+std::string current_directory_name();
+
 // An environment variable; none when it is unset.
 const char* environment(const char* name);
 // A small text file whole (at most 64 KiB); none when it cannot be read.

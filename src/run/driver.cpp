@@ -93,12 +93,13 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     // usual way unless the whole of it may be read in one go
     if (!ctx.settings.rules.first_file_ahead) names[0].clear();
     const bool numbered = ctx.settings.options.number_lines != 0;
+    const size_t tab = ctx.settings.rules.tab_stops;
     CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
         [&reader, &calls](FileAnalysis& analysis) { reader.sequence_apart(calls, analysis); }, threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
+        [numbered, tab](FileReadAhead& file) { prepare_listing(file, numbered, tab); });
 }
 
 void list_all_files(RunContext& ctx, ReadAhead* ahead) {
@@ -170,6 +171,7 @@ void open_pdf(RunContext& ctx) {
     ctx.run.stdout_fd_before_pdf = ctx.doc.stdout_fd;
     ctx.doc.stdout_fd = pdf.document_fd;
     ctx.model.marks.enabled = true;
+    ctx.findings.mark_uses = ctx.settings.rules.listing_links;
 }
 
 void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
@@ -188,6 +190,14 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     progress(ctx.messages, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                            "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
+    // (a header line the page cannot hold goes on on the next one, where
+    // the rules ask headings to fit the page)
+    if (settings.rules.titles_fit_width && settings.header_line_count != 0) {
+        int added = 0;
+        ctx.settings.header_text = header_within(settings.header_text,
+                                                 static_cast<size_t>(std::max(settings.options.page_width, 0)), added);
+        ctx.settings.header_line_count += added;
+    }
     // The settings are whole: from here on they are only read.
     FileList& files = ctx.model.files;
     if (files.file_count() == 0 && !files.directory_named)

@@ -25,12 +25,21 @@ RunRules project_rules(RunContext& ctx) {
     r.header_limit = RunRules::unlimited;
     r.response_whole_lines = true;
     r.directories_expand = true;
-    // names as C scopes them
-    r.name_scope = NameScope::by_file;
+    // each file's functions its own, a name used elsewhere the nearest one's
+    r.name_scope = NameScope::nearest_file;
+    r.functions_by_file = true;
+    r.modules_use_themselves = false;
     r.map_names_whole = true;
     r.map_pages = true;
     r.map_static_marks = true;
+    r.map_files_when_shared = true;
+    r.map_rows_filled = true;
     r.long_title_gap = "  ";
+    r.toc_pages_at_margin = true;
+    r.titles_fit_width = true;
+    r.pdf_type_for_page_width = true;
+    r.listing_links = true;
+    r.tab_stops = 8;  // as today's code is aligned
     r.show_progress = ctx.settings.mode.verbose || ctx.platform.is_terminal(ctx.messages.fd);
     r.progress_as_lines = true;
     r.clear_screen = false;
@@ -47,8 +56,11 @@ RunRules project_rules(RunContext& ctx) {
 }  // namespace
 
 void choose_mode(RunContext& ctx) {
-    const bool modern = ctx.settings.mode.modern;
-    ctx.settings.rules = modern ? project_rules(ctx) : RunRules{};
+    const ModeOptions& mode = ctx.settings.mode;
+    const bool modern = mode.modern;
+    RunRules& rules = ctx.settings.rules;
+    rules = modern ? project_rules(ctx) : RunRules{};
+    if (mode.tab_size != 0) rules.tab_stops = static_cast<size_t>(mode.tab_size);
     // C as it is written today, whole files; or a line at a time
     if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>();
     else ctx.doc.reader = std::make_unique<LineReaderOfC>();

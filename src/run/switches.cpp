@@ -35,6 +35,8 @@ void append_entry(RunContext& ctx, FileEntry entry) {
 
 // A file name, or a directory that stands for the sources under it.
 void append_name(RunContext& ctx, const std::string& name) {
+    FileList& files = ctx.model.files;
+    if (files.entries.empty()) files.first_named = name;
     if (ctx.settings.rules.directories_expand && ctx.platform.is_directory(name)) {
         Gathering g = gathering(ctx);
         for (FoundFile& f : sources_under(g, name))
@@ -72,7 +74,7 @@ bool is_long_option(const std::string& word) {
 }
 
 // The long options: what each takes, what it sets, and its line in --help.
-enum class Takes { nothing, file, paper, help, version };
+enum class Takes { nothing, file, paper, tab_size, help, version };
 
 using Apply = void (*)(ModeOptions& m, const std::string& value);
 
@@ -99,6 +101,9 @@ const LongOption long_options[] = {
      "write the document as PDF to FILE"},
     {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
      "the PDF's paper size"},
+    {"--tab-size", Takes::tab_size,
+     [](ModeOptions& m, const std::string& v) { m.tab_size = std::stoi(v); },
+     "tab stops every N columns, 1 to 16 (--modern: 8, else 3)"},
     {"--no-highlight", Takes::nothing,
      [](ModeOptions& m, const std::string&) { m.highlight = false; }, "no highlighting in the PDF"},
     {"--help", Takes::help, nullptr, "show this screen and exit"},
@@ -118,6 +123,7 @@ std::string long_options_text() {
         std::string shown = o.name;
         if (o.takes == Takes::file) shown += "=FILE";
         if (o.takes == Takes::paper) shown += "=a4|letter";
+        if (o.takes == Takes::tab_size) shown += "=N";
         s += format("      %-20s%s\n", shown.c_str(), o.help);
     }
     s += format("      %-20s%s\n", "--", "every later word is a file name");
@@ -139,7 +145,8 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     if (found == nullptr) fail_option(ctx, "unrecognized option '" + word + "'");
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? word.substr(eq + 1) : std::string();
-    if (found->takes == Takes::file || found->takes == Takes::paper) {
+    if (found->takes == Takes::file || found->takes == Takes::paper ||
+        found->takes == Takes::tab_size) {
         if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
     } else if (has_value) {
         fail_option(ctx, "option '" + name + "' doesn't allow an argument");
@@ -155,6 +162,16 @@ void take_long_option(RunContext& ctx, const std::string& word) {
             report(ctx.messages, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
                                "'a4', 'letter'.\nTry '%s --help' for more information.\n",
                                prog, value.c_str(), prog));
+            end_run(1);
+        }
+        break;
+    case Takes::tab_size:
+        if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(value) < 1 || std::stoi(value) > 16) {
+            const char* prog = ctx.messages.program_name.c_str();
+            report(ctx.messages, format("%s: invalid argument '%s' for '--tab-size'\nValid arguments are: "
+                                        "1 to 16.\nTry '%s --help' for more information.\n",
+                                        prog, value.c_str(), prog));
             end_run(1);
         }
         break;

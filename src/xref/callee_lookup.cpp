@@ -25,6 +25,9 @@ private:
 class WithFileScope : public CalleeLookup {
 public:
     WithFileScope(const FunctionIndex& index, unsigned threads) : index_(index), threads_(threads) {}
+    // (a rule of its own may keep every function of a name in by_file)
+    explicit WithFileScope(const FunctionIndex& index, unsigned threads, bool all_by_file)
+        : index_(index), threads_(threads), all_by_file_(all_by_file) {}
     Meaning meaning(std::string_view name) const override {
         if (by_name_.empty()) {
             for_each_function([&](FunctionInfo* f) { add(by_name_[f->name], f); });
@@ -64,8 +67,8 @@ private:
         std::vector<FunctionInfo*> statics;
         Meaning meaning() const { return Meaning{shared, statics.empty() ? nullptr : &statics}; }
     };
-    static void add(Known& known, FunctionInfo* f) {
-        if (f->is_static) known.statics.push_back(f);
+    void add(Known& known, FunctionInfo* f) const {
+        if (f->is_static || all_by_file_) known.statics.push_back(f);
         else if (known.shared == nullptr) known.shared = f;
     }
     template <class Visit>
@@ -75,11 +78,66 @@ private:
     }
     const FunctionIndex& index_;
     unsigned threads_;
+    bool all_by_file_ = false;
     mutable std::unordered_map<std::string_view, Known> by_name_;
     mutable std::vector<Known> by_number_;
 };
 
+// Each file's functions its own, and a use in another file resolved to the
+// nearest directory: every function of a name is kept in by_file.
+class NearestFile : public WithFileScope {
+public:
+    NearestFile(const FunctionIndex& index, const FileList& files, unsigned threads)
+        : WithFileScope(index, threads, true) {
+        for (const FileEntry& f : files.entries) paths_.push_back(f.is_stdin ? std::string_view() : f.name);
+    }
+    bool can_be_ambiguous() const override { return true; }
+    Resolution resolve(const Meaning& m, int file_index) const override {
+        if (FunctionInfo* own = m.in_file(file_index)) return Resolution{own};
+        if (m.by_file == nullptr) return Resolution{m.shared};
+        const std::string_view here = path(file_index);
+        Resolution r;
+        size_t nearest = 0;
+        size_t found = 0;
+        for (FunctionInfo* f : *m.by_file) {
+            if (f->is_static) continue;  // known in its own file only
+            const size_t shared = shared_directories(here, path(f->file_index));
+            if (found == 0 || shared > nearest) {
+                nearest = shared;
+                found = 0;
+                r.candidates.clear();
+            }
+            if (shared == nearest) {
+                ++found;
+                r.candidates.push_back(f);
+            }
+        }
+        if (found == 1) return Resolution{r.candidates.front()};
+        r.ambiguous = found > 1;
+        if (!r.ambiguous) r.candidates.clear();
+        return r;
+    }
+
+private:
+    std::string_view path(int file) const {
+        const size_t i = static_cast<size_t>(file);
+        return file >= 0 && i < paths_.size() ? paths_[i] : std::string_view();
+    }
+    std::vector<std::string_view> paths_;
+};
+
 }  // namespace
+
+size_t shared_directories(std::string_view a, std::string_view b) {
+    size_t shared = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t slash_a = a.find('/', i), slash_b = b.find('/', i);
+        if (slash_a == std::string_view::npos || slash_a != slash_b) return shared;
+        if (a.compare(i, slash_a - i, b, i, slash_b - i) != 0) return shared;
+        ++shared;
+        i = slash_a;
+    }
+}
 
 // The statics of a name are in the order they were defined, which is the
 // order of their files: a name static in a thousand files is looked up
@@ -101,10 +159,18 @@ std::unique_ptr<CalleeLookup> lookup_with_file_scope(const FunctionIndex& index,
     return std::make_unique<WithFileScope>(index, threads);
 }
 
-std::unique_ptr<CalleeLookup> callee_lookup_of(const RunRules& rules, const FunctionIndex& index) {
+std::unique_ptr<CalleeLookup> lookup_nearest_file(const FunctionIndex& index, const FileList& files,
+                                                  unsigned threads) {
+    return std::make_unique<NearestFile>(index, files, threads);
+}
+
+std::unique_ptr<CalleeLookup> callee_lookup_of(const RunRules& rules, const FunctionIndex& index,
+                                               const FileList& files) {
     switch (rules.name_scope) {
     case NameScope::by_file:
         return lookup_with_file_scope(index, rules.linking_threads);
+    case NameScope::nearest_file:
+        return lookup_nearest_file(index, files, rules.linking_threads);
     case NameScope::everywhere_ignoring_case:
         break;
     }

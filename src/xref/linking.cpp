@@ -46,7 +46,8 @@ public:
     void enter(int owner, const XrefNode* list) {
         if (owner == current_) return;
         current_ = owner;
-        for (; list != nullptr; list = list->next) stamp(list->value) = owner;
+        for (; list != nullptr; list = list->next)
+            if (list->value >= 0) stamp(list->value) = owner;  // (an ambiguous use is marked apart)
     }
     // True, marking it, when the value is not yet the current owner's.
     bool add(int value) {
@@ -82,7 +83,8 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
     ListEnds calls(functions), called_by(functions), uses(modules), used_by(modules);
     OwnerMarks caller_marks(functions), file_marks(modules);
     PairSet unknown_callers;  // (callee, caller id) of callers without a function
-    const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(rules, index);
+    PairSet ambiguous_pairs;  // (owner, value) of the lists' ambiguous uses
+    const std::unique_ptr<CalleeLookup> lookup = callee_lookup_of(rules, index, model.files);
     // Each distinct name is looked up once; where a name stands for a static,
     // the file of the use chooses among what it can stand for.
     const std::vector<Meaning> meanings = lookup->meanings(model.calls.name_numbers);
@@ -90,11 +92,20 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
     // on more threads where the rules allow them.
     std::vector<CallRef>& refs = model.calls.call_refs;
     std::vector<FunctionInfo*> callee(refs.size());
+    static FunctionInfo ambiguous;  // stands in callee for a use of several
+    const bool may_be_ambiguous = lookup->can_be_ambiguous();
     parallel_for(refs.size(), rules.linking_threads, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             CallRef& r = refs[i];
-            FunctionInfo* f = meanings[static_cast<size_t>(r.name)].in_file(r.file_index);
-            r.callee_id = f != nullptr ? f->id : 0;
+            const Meaning& m = meanings[static_cast<size_t>(r.name)];
+            FunctionInfo* f = nullptr;
+            if (!may_be_ambiguous) {
+                f = m.in_file(r.file_index);
+            } else {
+                Resolution res = lookup->resolve(m, r.file_index);
+                f = res.ambiguous ? &ambiguous : res.function;
+            }
+            r.callee_id = f == &ambiguous ? CallRef::ambiguous : f != nullptr ? f->id : 0;
             callee[i] = f;
         }
     });
@@ -102,6 +113,19 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
         const CallRef& r = refs[i];
         FunctionInfo* f = callee[i];
         if (f == nullptr) continue;
+        if (f == &ambiguous) {
+            // The caller uses the name, marked as one of several; each of
+            // them lists the caller, marked so. No module is known to be used.
+            const Resolution res = lookup->resolve(meanings[static_cast<size_t>(r.name)], r.file_index);
+            const int first = res.candidates.front()->id;
+            FunctionInfo* g = index.by_id(r.caller_id);
+            if (g != nullptr && ambiguous_pairs.add(static_cast<uint32_t>(g->id), static_cast<uint32_t>(-first)))
+                calls.append(arena, static_cast<size_t>(g->id), g->calls, -first);
+            for (FunctionInfo* c : res.candidates)
+                if (ambiguous_pairs.add(static_cast<uint32_t>(c->id), static_cast<uint32_t>(-r.caller_id)))
+                    called_by.append(arena, static_cast<size_t>(c->id), c->called_by, -r.caller_id);
+            continue;
+        }
         const int c = f->id;
         const int m = f->file_index;
         if (FunctionInfo* g = index.by_id(r.caller_id)) {
@@ -113,6 +137,7 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
         } else if (unknown_callers.add(static_cast<uint32_t>(c), static_cast<uint32_t>(r.caller_id))) {
             called_by.append(arena, static_cast<size_t>(c), f->called_by, r.caller_id);
         }
+        if (m == r.file_index && !rules.modules_use_themselves) continue;
         const size_t from = static_cast<size_t>(r.file_index), to = static_cast<size_t>(m);
         file_marks.enter(r.file_index, xref.module_uses[from]);
         if (file_marks.add(m)) {

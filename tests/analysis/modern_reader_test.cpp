@@ -182,7 +182,7 @@ TEST(ModernReader, AnEntryTooWideForThePageIsShortened) {
     r.list();
     ASSERT_EQ(r.ctx.model.toc.entries.size(), 1u);
     size_t room = zeb::toc_text_room(r.ctx.settings.options.page_width, 4, 3);
-    ASSERT_EQ(room, 80u - 16 - 2 - 1);
+    ASSERT_EQ(room, 80u - 16 - 5 - 1);  // blanks to column 20, " ... ", "3"
     EXPECT_EQ(r.ctx.model.toc.entries[0].text, zeb::shorten_definition_text(given.definitions[0], room));
     EXPECT_LE(r.ctx.model.toc.entries[0].text.size(), room);
     EXPECT_EQ(r.ctx.model.toc.entries[0].text.substr(0, 6), "int f(");

@@ -153,14 +153,12 @@ TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
         size_t room;
     };
     const Case cases[] = {
-        {132, 4, 7, 132 - 16 - 2 - 1},   // blanks to column 20, " ", " 7"
-        {132, 30, 7, 132 - 0 - 2 - 1},   // no blanks before a late name
-        {132, 30, 123, 132 - 2 - 3},
-        {80, 19, 1, 80 - 1 - 2 - 1},
-        {71, 4, 1, 68 - 16},  // the narrowest line with dots: as wide as they reach
-        {70, 4, 1, 68 - 16},  // narrower pages: not narrower than that
-        {20, 4, 1, 68 - 16},
-        {0, 30, 1, 68},
+        {132, 4, 7, 132 - 16 - 5 - 1},   // blanks to column 20, " ... ", "7"
+        {132, 30, 7, 132 - 0 - 5 - 1},   // no blanks before a late name
+        {132, 30, 123, 132 - 5 - 3},
+        {80, 19, 1, 80 - 1 - 5 - 1},
+        {22, 4, 1, 0},  // no room at all
+        {0, 30, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.name_offset));
@@ -172,6 +170,7 @@ TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
     ReaderRun r;
     r.ctx.settings.options.sort_by_name = 0;
     r.ctx.settings.options.page_width = 100;
+    r.ctx.settings.rules.toc_pages_at_margin = true;
     size_t room = zeb::toc_text_room(r.ctx.settings.options.page_width, 4, 9);
     std::string text = "int f(" + std::string(room - 7, 'x') + ")";
     r.add(text, 4, "f", false, 9);
@@ -180,7 +179,7 @@ TEST(TocReaderEntry, RoomForTheTextOnTheLine) {
     size_t start = toc_heading.size();
     size_t end = out.find('\n', start);
     EXPECT_EQ(end - start, 100u);
-    EXPECT_EQ(out.substr(start, end - start), sp(16) + text + "  9");
+    EXPECT_EQ(out.substr(start, end - start), sp(16) + text + " ... 9");
 }
 
 }  // namespace

@@ -76,21 +76,20 @@ TEST_P(ProjectLimits, EveryFileDefinitionAndCallIsKeptAndCounted) {
                          "\t\t\t\t\tTable Entries: 1800  Cross Refs: 6750\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("Printing ONLY"), std::string::npos);
-    EXPECT_NE(r.out.find("                    f449_c() ........................................ 450\n"),
+    // the entry's page at the right margin of 132 columns, after dots
+    EXPECT_NE(r.out.find("                    f449_c() " + std::string(99, '.') + " 450\n"),
               std::string::npos);
     // the last file's calls, past the 6143rd, are linked: file 449 uses 0 and 1
-    EXPECT_NE(r.out.find("          f449.c              f000.c              f001.c              \n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("          f449.c              f000.c              f001.c\n"), std::string::npos);
+    // columns of 20, five to a line beside the row's own label
     EXPECT_NE(r.out.find("          f449_c (450)        f000_a (1)          f000_b (1)          "
-                         "f000_c (1)          \n"
-                         "                              f001_a (2)          f001_b (2)          \n"),
+                         "f000_c (1)          f001_a (2)          f001_b (2)\n"),
               std::string::npos);
     // and the other way: f000_a is used by the three functions of f449.c and
     // the first three of f448.c, in the order of the calls
     EXPECT_NE(r.out.find("          f000_a (1)          f448_a (449)        f448_b (449)        "
-                         "f448_c (449)        \n"
-                         "                              f449_a (450)        f449_b (450)        "
-                         "f449_c (450)        \n"),
+                         "f448_c (449)        f449_a (450)        f449_b (450)\n"
+                         "                              f449_c (450)\n"),
               std::string::npos);
 }
 

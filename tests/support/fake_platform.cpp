@@ -20,7 +20,8 @@ int define_function(zeb::RunContext& ctx, const std::string& name, int file, boo
     int id = 0;
     ctx.model.toc.function_tree =
         zeb::insert_function_name(ctx.model.arena, ctx.model.toc.function_tree, name, file,
-                                  ctx.model.toc.function_id_count, id, is_static);
+                                  ctx.model.toc.function_id_count, id, is_static,
+                                  ctx.settings.rules.functions_by_file);
     return id;
 }
 

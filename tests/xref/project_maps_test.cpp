@@ -61,7 +61,7 @@ struct ModernMaps {
     int definition(const std::string& name, int file, int page, int number, bool is_static) {
         zeb::TocEntry e;
         e.text = name + "()";
-        e.function_id = zebtest::define_function(ctx, name, file);
+        e.function_id = zebtest::define_function(ctx, name, file, is_static);
         e.page = page;
         e.file_index = file;
         e.definition = number;
@@ -84,33 +84,43 @@ struct ModernMaps {
     int out_fd = -1, err_fd = -1;
 };
 
-TEST(ModernMaps, AStaticsRowAndItsUsesCarryItsFile) {
+const std::string legend =
+    ten + "* static   ? one of several that may be meant   (n) the page of the definition\n";
+
+// Rows in columns of 20, no blanks after the last name; a static marked
+// "*"; a module's use of itself not shown; a legend under the procedure
+// maps' headings.
+TEST(ModernMaps, AStaticIsMarkedAndNoModuleUsesItself) {
     ModernMaps m;
     m.module(0, module_a);
     int main_id = m.definition("main", 0, 1, 0, false);
     m.module(1, module_b);
-    int tally = m.definition("tally", 1, 3, 1, true);
-    m.call(0, main_id, "tally");
+    int count = m.definition("count", 1, 3, 1, false);
+    int tally = m.definition("tally", 1, 3, 2, true);
+    m.call(0, main_id, "count");
+    m.call(1, count, "tally");
     m.call(1, tally, "main");
     std::string want = module_heading.substr(1) + ch1 +
-                       ten + "a.c                 b.c                 \n" +
-                       ten + "b.c                 a.c                 \n" +
+                       ten + "a.c                 b.c\n" +
+                       ten + "b.c                 a.c\n" +
                        module_heading + ch2 +
-                       ten + "a.c                 b.c                 \n" +
-                       ten + "b.c                 a.c                 \n" +
-                       procedure_heading + ch3 +
-                       module_a + ten + "main (1)            tally [b.c] (3)     \n" +
-                       module_b + ten + "tally [b.c] (3)     main (1)            \n" +
-                       procedure_heading + ch4 +
-                       module_a + ten + "main (1)            tally [b.c] (3)     \n" +
-                       module_b + ten + "tally [b.c] (3)     main (1)            \n" + "\f";
+                       ten + "a.c                 b.c\n" +
+                       ten + "b.c                 a.c\n" +
+                       procedure_heading + ch3 + legend +
+                       module_a + ten + "main (1)            count (3)\n" +
+                       module_b + ten + "count (3)           tally* (3)\n" +
+                       ten + "tally* (3)          main (1)\n" +
+                       procedure_heading + ch4 + legend +
+                       module_a + ten + "main (1)            tally* (3)\n" +
+                       module_b + ten + "count (3)           main (1)\n" +
+                       ten + "tally* (3)          count (3)\n" + "\f";
     EXPECT_EQ(m.print(), want);
 }
 
 TEST(ModernMaps, ARelatedNameCarriesThePageOfItsFirstDefinition) {
     ModernMaps m;
-    // twice defined: on page 4 found first, on page 2 found second; the table
-    // stands in name order, the page-2 entry first
+    // twice defined in one file: on page 4 found first, on page 2 found
+    // second; the table stands in name order, the page-2 entry first
     m.module(0, module_a);
     int caller = m.definition("caller", 0, 1, 0, false);
     m.module(1, module_b);
@@ -119,28 +129,28 @@ TEST(ModernMaps, ARelatedNameCarriesThePageOfItsFirstDefinition) {
     m.call(0, caller, "twice");
     std::string out = m.print();
     // each row its own page; the related name the page of definition 1
-    EXPECT_NE(out.find(ch3 + module_a + ten + "caller (1)          twice (4)           \n" +
-                       module_b + ten + "twice (2)           \n" + ten + "twice (4)           \n"),
+    EXPECT_NE(out.find(ch3 + legend + module_a + ten + "caller (1)          twice (4)\n" + module_b +
+                       ten + "twice (2)\n" + ten + "twice (4)\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(ch4 + module_a + ten + "caller (1)          \n" + module_b + ten +
-                       "twice (2)           caller (1)          \n" + ten +
-                       "twice (4)           caller (1)          \n"),
+    EXPECT_NE(out.find(ch4 + legend + module_a + ten + "caller (1)\n" + module_b + ten +
+                       "twice (2)           caller (1)\n" + ten + "twice (4)           caller (1)\n"),
               std::string::npos)
         << out;
 }
 
-TEST(ModernMaps, ANameThatFitsKeepsTheDefaultColumns) {
+TEST(ModernMaps, TheColumnsAreAsWideAsTheLongestLabelNeeds) {
     ModernMaps m;
     m.module(0, module_a);
-    // 19 characters with the page: "abcdefghijklmn (12)"
+    // 19 characters with the page, one more for a mark that may follow the
+    // name, two blanks after: columns of 22
     int a = m.definition("abcdefghijklmn", 0, 12, 0, false);
     int b = m.definition("b", 0, 12, 1, false);
     m.call(0, a, "b");
     m.call(0, b, "abcdefghijklmn");
     std::string out = m.print();
-    EXPECT_NE(out.find(ch3 + module_a + ten + "abcdefghijklmn (12) b (12)              \n" + ten +
-                       "b (12)              abcdefghijklmn (12) \n"),
+    EXPECT_NE(out.find("          Procedure             Uses These Procedures:\n" + legend + module_a +
+                       ten + "abcdefghijklmn (12)   b (12)\n" + ten + "b (12)                abcdefghijklmn (12)\n"),
               std::string::npos)
         << out;
 }
