@@ -30,6 +30,7 @@ if(ZEB_TESTS)
   zeb_doc_test(pdf pdf.sh)
   zeb_doc_test(lp_text lp_text.sh)
   zeb_doc_test(pdf_args pdf_args.sh)
+  zeb_doc_test(pdf_modern pdf_modern.sh)
 
   # The package test runs cpack, which builds the "preinstall" target in
   # this build tree; keep the install test from reading the tree meanwhile.

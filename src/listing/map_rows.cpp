@@ -145,9 +145,10 @@ private:
 
 template <class Lists>
 void print_module_map(Document& doc, const ModelView& view, Lists list_of, std::string_view list_heading) {
-    auto module_name = [&](int m) -> const std::string& {
-        return display_name(view.files().entries[static_cast<size_t>(m)]);
-    };
+    // a file's path that even a line of its own cannot hold loses its start
+    std::vector<std::string> names;
+    for (const FileEntry& f : view.files().entries) names.push_back(fitted_title(doc, display_name(f), narrow_lead));
+    auto module_name = [&](int m) -> const std::string& { return names[static_cast<size_t>(m)]; };
     size_t widest = 0;
     for (int m = 0; m < view.file_count(); ++m)
         if (list_of(m) != nullptr) widest = std::max(widest, module_name(m).size());

@@ -56,22 +56,39 @@ def main():
     for number, page in enumerate(reader.pages):
         for annot in page.get("/Annots", []) or []:
             a = annot.get_object()
+            # (the listing's links to lines and rows: pdf_listing_links.py)
+            if not str(a.get("/Dest", "")).startswith("p"):
+                continue
             x0, y0, x1, y1 = (float(v) for v in a["/Rect"])
             top, bottom = height - y1, height - y0
             under = [w for w in pages[number]
                      if w[0] >= x0 - 1 and w[2] <= x1 + 1 and w[1] >= top - 1 and w[3] <= bottom + 1]
             label = " ".join(w[4] for w in sorted(under))
+            # (the maps of --modern mark a static "*", a use of several "?",
+            # and name a file "[...]" where names are shared)
+            label = re.sub(r"[*?]( |$)", r"\1", re.sub(r" \[[^]]*\]", "", label))
             if not label:
                 fail("page %d: a link over no text at %s" % (number + 1, a["/Rect"]))
             target = reader.get_destination_page_number(dests[a["/Dest"]])
             lines = texts[target]
+            with_page = re.fullmatch(r"(\w+) \(\d+\)", label)
             if lines and lines[0].startswith(label) and "Module:" not in label:
                 kinds["module"] += 1
+            elif with_page:
+                # a function of --modern's maps, with the page of its
+                # definition (whose header may start at the foot of the page)
+                here = flat[target] + (flat[target + 1] if target + 1 < len(flat) else "")
+                if with_page.group(1) + "(" not in here:
+                    fail("page %d: the link on '%s' points at page %d, which does not define it"
+                         % (number + 1, label, target + 1))
+                kinds["function"] += 1
             elif "(" in label:
                 # the whole header, or (where -d -n overprints its start) its name and "("
                 name = re.search(r"(\w+)\s*\(", label)
+                # (a header over several lines may start at the foot of the page)
+                here = flat[target] + (flat[target + 1] if target + 1 < len(flat) else "")
                 if (label.replace(" ", "") not in flat[target] and
-                        not (name and name.group(1) + "(" in flat[target])):
+                        not (name and name.group(1) + "(" in here)):
                     fail("page %d: the link on '%s' points at page %d, which does not hold it"
                          % (number + 1, label, target + 1))
                 kinds["header"] += 1
@@ -88,7 +105,8 @@ def main():
                 count += walk(item, depth + 1, parents)
                 continue
             target = reader.get_destination_page_number(item)
-            if depth == 2 and item.title + "(" not in flat[target]:
+            here = flat[target] + (flat[target + 1] if target + 1 < len(flat) else "")
+            if depth == 2 and item.title + "(" not in here:
                 fail("outline: '%s' points at page %d, which does not define it"
                      % (item.title, target + 1))
             if depth == 1 and not texts[target][0].startswith(item.title[:19]):

@@ -149,4 +149,102 @@ TEST(LinkCalls, WithoutAModeRuleEveryNameIsSharedAndCaseIgnored) {
     EXPECT_EQ(r.uses(0), Values{1});
 }
 
+TEST(SharedDirectories, CountsTheLeadingDirectoriesTwoPathsHave) {
+    struct Case {
+        const char* a;
+        const char* b;
+        size_t shared;
+    } cases[] = {
+        {"a.c", "b.c", 0},
+        {"fs/ext2/a.c", "fs/ext4/b.c", 1},
+        {"fs/ext2/a.c", "fs/ext2/b.c", 2},
+        {"fs/ext2/a.c", "fs/ext2", 1},      // the last part is a file's name
+        {"fs/a.c", "fsx/a.c", 0},           // whole parts, not their letters
+        {"p1/x/a.c", "p1/y/z/b.c", 1},
+        {"", "a/b.c", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zeb::shared_directories(c.a, c.b), c.shared) << c.a << " " << c.b;
+        EXPECT_EQ(zeb::shared_directories(c.b, c.a), c.shared) << c.b << " " << c.a;
+    }
+}
+
+// Each file's functions its own: a use stands for the static of its file,
+// else a function of its file, else the nearest directory's; equally near
+// ones make it ambiguous, and a static elsewhere is never seen.
+TEST(CalleeLookup, NearestFile) {
+    ScopedRun r;
+    r.ctx.settings.rules.functions_by_file = true;
+    r.ctx.model.files.entries = {zeb::FileEntry{false, "p1/main.c"}, zeb::FileEntry{false, "p1/util.c"},
+                                 zeb::FileEntry{false, "p2/main.c"}, zeb::FileEntry{false, "p2/util.c"},
+                                 zeb::FileEntry{false, "tool.c"},    zeb::FileEntry{false, "p1/deep/x.c"}};
+    const int util1 = r.define("util", 1, false);
+    const int util2 = r.define("util", 3, false);
+    const int own = r.define("util", 5, true);  // p1/deep/x.c's own static
+    const int log2 = r.define("log", 3, true);  // known in p2/util.c only
+    const int main1 = r.define("main", 0, false);
+    zeb::FunctionIndex index = zebtest::finished_index(r.ctx);
+    auto lookup = zeb::lookup_nearest_file(index, r.ctx.model.files, 0);
+    EXPECT_TRUE(lookup->can_be_ambiguous());
+    struct Case {
+        const char* what;
+        const char* name;
+        int file;
+        int want;  // the function's id; 0 none; -1 ambiguous
+    } cases[] = {
+        {"the nearest directory", "util", 0, util1},
+        {"the other program's", "util", 2, util2},
+        {"its own file's", "util", 3, util2},
+        {"its own static, before any other", "util", 5, own},
+        {"equally near: ambiguous", "util", 4, -1},
+        {"a static of another file is not known", "log", 2, 0},
+        {"a static in its own file", "log", 3, log2},
+        {"the only one, whatever the distance", "main", 4, main1},
+        {"no such name", "nothing", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zeb::Resolution res = lookup->resolve(lookup->meaning(c.name), c.file);
+        if (c.want < 0) {
+            EXPECT_TRUE(res.ambiguous);
+            EXPECT_EQ(res.function, nullptr);
+            ASSERT_EQ(res.candidates.size(), 2u);
+            EXPECT_EQ(res.candidates[0]->id, util1);
+            EXPECT_EQ(res.candidates[1]->id, util2);
+        } else {
+            EXPECT_FALSE(res.ambiguous);
+            EXPECT_EQ(res.function ? res.function->id : 0, c.want);
+        }
+    }
+}
+
+// The linking of an ambiguous use: the caller lists the name marked (the
+// first candidate negated), each candidate lists the caller marked, and no
+// module relation is made; a plain use relates the modules.
+TEST(LinkCalls, AnAmbiguousUseIsMarkedOnBothSidesAndRelatesNoModule) {
+    ScopedRun r;
+    r.ctx.settings.rules.functions_by_file = true;
+    r.ctx.settings.rules.name_scope = zeb::NameScope::nearest_file;
+    r.ctx.settings.rules.modules_use_themselves = false;
+    r.ctx.model.files.entries = {zeb::FileEntry{false, "a/x.c"}, zeb::FileEntry{false, "b/x.c"},
+                                 zeb::FileEntry{false, "tool.c"}};
+    const int run_a = r.define("run", 0, false);
+    const int run_b = r.define("run", 1, false);
+    const int check = r.define("check", 2, false);
+    r.call(2, check, "run");
+    r.call(2, check, "run");    // once in each list
+    r.call(0, run_a, "run");    // itself: no module relation with itself
+    r.call(1, run_b, "check");  // a plain use
+    zebtest::link_calls(r.ctx);
+    EXPECT_EQ(values(r.info(check).calls), Values{-run_a});
+    EXPECT_EQ(values(r.info(run_a).called_by), (Values{-check, run_a}));
+    EXPECT_EQ(values(r.info(run_b).called_by), Values{-check});
+    EXPECT_EQ(values(r.info(run_b).calls), Values{check});
+    EXPECT_EQ(r.ctx.model.calls.call_refs[0].callee_id, zeb::CallRef::ambiguous);
+    EXPECT_EQ(r.uses(2), Values{});
+    EXPECT_EQ(r.uses(0), Values{});
+    EXPECT_EQ(r.uses(1), Values{2});
+    EXPECT_EQ(r.used_by(2), Values{1});
+}
+
 }  // namespace
