@@ -28,6 +28,8 @@ struct FileList {
     // A named input could not be listed (or not to its end): the run still
     // writes the whole document, then ends with status 1.
     bool input_failed = false;
+    // The other files the run reads: its response and header files.
+    std::vector<std::string> also_read;
     int file_count() const { return static_cast<int>(entries.size()); }
 };
 

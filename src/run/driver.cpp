@@ -30,6 +30,7 @@ constexpr size_t default_input_buffer = 4096;
 void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.platform.attach_break();
     ctx.model.files.entries.clear();
+    ctx.model.files.also_read.clear();
     ctx.settings.options.strike_mode = 1;
     ctx.settings.options.printer_codes = 1;
     ctx.settings.header_line_count = 0;
@@ -131,7 +132,11 @@ void list_all_files(RunContext& ctx, ReadAhead* ahead) {
             if (!read) {
                 file = std::make_unique<InputFile>(entry.name);
                 if (!file->is_open()) {
-                    report(ctx.messages, format("%s: Can't open file \"%s\"\n", program, entry.name.c_str()));
+                    const std::string message =
+                        format("%s: Can't open file \"%s\"\n", program, entry.name.c_str());
+                    report(ctx.messages, ctx.settings.rules.reasons_in_messages
+                                             ? with_reason(message, file->error())
+                                             : message);
                     files.input_failed = true;
                     continue;
                 }
@@ -196,7 +201,11 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     page.page_limit = compute_page_limit(settings.options.page_length);
     page.page_number = settings.options.page_number;
     page.section_number = settings.options.section_number;
-    open_outputs(ctx.outputs, settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    // Before any output is opened: the PDF writer, which may not load, and
+    // the outputs that would overwrite an input.
+    load_pdf_writer(ctx.outputs.pdf, settings.mode, ctx.messages);
+    check_outputs_are_not_inputs(settings.mode, files, ctx.messages, ctx.stdin_fd);
+    open_outputs(ctx.outputs, ctx.platform, settings.mode, ctx.messages, ctx.doc.stdout_fd);
     open_pdf(ctx);
     // The threads begin to read ahead while the spool is made. The other
     // files the run writes are open by now: a named file that is one of
@@ -224,8 +233,8 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     FdWriter& out = ctx.doc.standard_output();
     out.flush();
     if (out.failed()) throw WriteFailure{Sink::standard_output};
-    write_pdf(ctx.outputs.pdf, ctx.platform, view, ctx.messages,
-              toc_mode != 1 && ctx.run.spool_name.has_value(), out.position());
+    write_pdf(ctx.outputs.pdf, view, ctx.messages, toc_mode != 1 && ctx.run.spool_name.has_value(),
+              out.position());
     finish_run(ctx);
 }
 
@@ -268,7 +277,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     }
     close_outputs(ctx.outputs);
     remove_spool(ctx);
-    discard_pdf(ctx.outputs.pdf, ctx.platform);
+    discard_pdf(ctx.outputs.pdf);
     if (ctx.run.stdout_fd_before_pdf >= 0) {
         ctx.doc.stdout_fd = ctx.run.stdout_fd_before_pdf;
         ctx.run.stdout_fd_before_pdf = -1;

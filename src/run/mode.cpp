@@ -41,6 +41,11 @@ RunRules project_rules(RunContext& ctx) {
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;
     r.first_file_ahead = true;
+    r.reasons_in_messages = true;
+    r.name_skipped_entries = ctx.settings.mode.verbose;
+    // caret notation, as `cat -v` shows it: ASCII, so the same in the text,
+    // the PDF (whose font has no sign for it) and the JSON
+    r.nul_mark = "^@";
     return r;
 }
 

@@ -148,7 +148,7 @@ namespace {
 
 class QuietPlatform : public zeb::PosixPlatform {
 public:
-    uint64_t free_space(const std::string&) override { return 1ull << 40; }
+    std::optional<uint64_t> free_space(const std::string&) override { return 1ull << 40; }
     int read_key() override { return -1; }
     void clear_screen(int) override {}
     std::string timestamp() override { return "Thu Jan 01 00:00:00 1970"; }
