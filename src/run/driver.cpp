@@ -94,12 +94,15 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     // usual way unless the whole of it may be read in one go
     if (!ctx.settings.rules.first_file_ahead) names[0].clear();
     const bool numbered = ctx.settings.options.number_lines != 0;
+    const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
     CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
         [&reader, &calls](FileAnalysis& analysis) { reader.sequence_apart(calls, analysis); }, threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered](FileReadAhead& file) { prepare_listing(file, numbered); });
+        [numbered, nul_ends_line](FileReadAhead& file) {
+            prepare_listing(file, numbered, nul_ends_line);
+        });
 }
 
 void list_all_files(RunContext& ctx, ReadAhead* ahead) {

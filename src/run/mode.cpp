@@ -55,7 +55,7 @@ void choose_mode(RunContext& ctx) {
     const bool modern = ctx.settings.mode.modern;
     ctx.settings.rules = modern ? project_rules(ctx) : RunRules{};
     // C as it is written today, whole files; or a line at a time
-    if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>();
+    if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>(analyse_c, ctx.settings.rules.nul_mark);
     else ctx.doc.reader = std::make_unique<LineReaderOfC>();
 }
 
