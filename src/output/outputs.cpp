@@ -30,7 +30,6 @@ void write_output(Messages& messages, Output& o, auto write) {
     std::unique_ptr<FdWriter> writer = std::move(o.writer);
     writer->flush();
     if (writer->failed()) cannot_write(messages, o.to, writer->error());
-    finish_destination(o.to, messages);
 }
 
 }  // namespace
@@ -82,6 +81,11 @@ void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.json, [&](FdWriter& out) { write_json(view, out); });
     write_output(messages, o.dot, [&](FdWriter& out) { write_call_graph(view, out); });
     write_output(messages, o.dot_modules, [&](FdWriter& out) { write_module_graph(view, out); });
+}
+
+void finish_outputs(OutputState& o, Messages& messages) {
+    for (Output* out : {&o.json, &o.dot, &o.dot_modules}) finish_destination(out->to, messages);
+    finish_destination(o.pdf.to, messages);
 }
 
 void close_outputs(OutputState& o) {

@@ -48,10 +48,13 @@ void open_outputs(OutputState& outputs, Platform& platform, const ModeOptions& m
 // False when an output goes to standard output in place of the text.
 bool writes_text_document(const OutputState& outputs);
 
-// Writes every output opened and puts its file in place, after the
-// linking; a failed write ends the run with the same message as a failed
-// open.
+// Writes every output opened, after the linking; a failed write ends the
+// run with the same message as a failed open.
 void write_outputs(OutputState& outputs, const ModelView& view, Messages& messages);
+
+// Once every output is written (the PDF too): puts their files in place,
+// all at the end, so that a run that fails before changes none of them.
+void finish_outputs(OutputState& outputs, Messages& messages);
 
 // Closes whatever is still open and removes the temporary files of the
 // outputs not finished, on every way out of a run.

@@ -23,7 +23,7 @@ namespace {
 // face not found), so a run that has not this much to spare ends with the
 // memory message before they are asked for anything.
 constexpr size_t room_to_find_fonts = size_t{8} << 20;
-constexpr size_t room_to_render = size_t{16} << 20;
+constexpr size_t room_to_render = size_t{8} << 20;
 
 [[noreturn]] void fail_pdf(PdfRun& pdf, Messages& messages, int error) {
     discard_pdf(pdf);
@@ -43,13 +43,15 @@ std::string document_title(const ModelView& view) {
 
 // The module beside the program (the build tree), else where it is
 // installed, relative to the program's directory. `why`: the loader's
-// words for the last one tried.
+// words for the last one tried; a failure for want of memory, wherever it
+// was met, is thrown as such.
 void* find_module(std::string& tried, std::string& why) {
     const std::string dir = program_directory();
     for (const std::string& where : {dir, dir + ZEB_PDF_MODULE_DIR "/"}) {
         tried = where + pdf_module_name;
         if (void* module = load_module(tried)) return module;
         why = module_error();
+        if (module_failed_for_memory(why)) throw std::bad_alloc();
         // the loader's words begin with the name, which the message gives
         if (why.starts_with(tried + ": ")) why.erase(0, tried.size() + 2);
     }
@@ -65,7 +67,6 @@ void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages) {
     auto* fonts_found = reinterpret_cast<PdfFontsFound*>(module_symbol(pdf.module, pdf_fonts_found_symbol));
     pdf.render = module_symbol(pdf.module, pdf_render_symbol);
     if (fonts_found == nullptr || pdf.render == nullptr) {
-        if (module_failed_for_memory(why)) throw std::bad_alloc();
         std::string message = format("%s: Can't load the PDF writer \"%s\"",
                                      messages.program_name.c_str(), tried.c_str());
         if (!why.empty()) message += ": " + why;
@@ -116,7 +117,6 @@ void write_pdf(PdfRun& pdf, const ModelView& view, Messages& messages, bool has_
     const int result = reinterpret_cast<PdfRender*>(pdf.render)(&job);
     if (result == pdf_out_of_memory) throw std::bad_alloc();
     if (result != pdf_written) fail_pdf(pdf, messages, job.error);
-    finish_destination(pdf.to, messages);
 }
 
 void discard_pdf(PdfRun& pdf) {

@@ -33,8 +33,8 @@ void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages);
 // one of them fails.
 void open_pdf_output(PdfRun& pdf, Platform& platform, const ModeOptions& mode, Messages& messages,
                      int stdout_fd);
-// After the document is written: sets it as the PDF and puts the PDF in
-// place. has_listing: the spool's bytes follow the front ones, from
+// After the document is written: sets it as the PDF, to be put in place
+// with the other outputs (finish_outputs). has_listing: the spool's bytes follow the front ones, from
 // listing_base on. Throws std::bad_alloc when memory runs out.
 void write_pdf(PdfRun& pdf, const ModelView& view, Messages& messages, bool has_listing,
                uint64_t listing_base);

@@ -238,6 +238,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     if (out.failed()) throw WriteFailure{Sink::standard_output};
     write_pdf(ctx.outputs.pdf, view, ctx.messages, toc_mode != 1 && ctx.run.spool_name.has_value(),
               out.position());
+    finish_outputs(ctx.outputs, ctx.messages);
     finish_run(ctx);
 }
 
