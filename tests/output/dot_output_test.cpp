@@ -59,7 +59,9 @@ std::string joined(const std::string& written) {
         while (written[end] != '"') end += written[end] == '\\' ? 2 : 1;
         const std::string piece = written.substr(at + 1, end - at - 1);
         EXPECT_LE(piece.size() + 2, 16384u);
-        if (!piece.empty()) EXPECT_NE(static_cast<unsigned char>(piece.back()) & 0xC0, 0xC0u) << "a cut character";
+        if (!piece.empty()) {
+            EXPECT_NE(static_cast<unsigned char>(piece.back()) & 0xC0, 0xC0u) << "a cut character";
+        }
         whole += piece;
         if (end + 1 == written.size()) return "\"" + whole + "\"";
         EXPECT_EQ(written.substr(end + 1, 4), " + \"") << "not DOT's rule";

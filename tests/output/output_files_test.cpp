@@ -91,6 +91,9 @@ private:
 RunResult run_in(const TempDir& dir, const std::vector<std::string>& args) {
     RunOptions o;
     o.cwd = dir.path();
+    // (under the sanitizers: fontconfig's own leaks, which --pdf meets)
+    o.env["LSAN_OPTIONS"] =
+        "suppressions=" + source_dir() + "/tests/support/lsan.supp:print_suppressions=0";
     return run_zeb(args, o);
 }
 
