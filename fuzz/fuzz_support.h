@@ -20,7 +20,7 @@ public:
     uint64_t free = 1ull << 40;
     size_t heap_block = 1 << 20;
 
-    uint64_t free_space(const std::string&) override { return free; }
+    std::optional<uint64_t> free_space(const std::string&) override { return free; }
     int read_key() override { return -1; }
     void clear_screen(int) override {}
     std::string timestamp() override { return "Thu Jan 01 00:00:00 1970"; }

@@ -105,7 +105,8 @@ constexpr std::array<unsigned char, 256> make_class_table() {
     std::array<unsigned char, 256> t{};
     for (int c = 0; c < 256; ++c) {
         unsigned char k = cc::other;  // control characters, '@', '`', DEL
-        if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') k = cc::blank;
+        // (a zero byte between tokens is a blank, as compilers take it)
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == 0) k = cc::blank;
         else if (c == '\n') k = cc::newline;
         else if (c == '\\') k = cc::backslash;
         else if (c >= '0' && c <= '9') k = cc::digit;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/find_any.h"
@@ -57,6 +58,18 @@ inline std::string_view listed_line(const char* text, size_t size, bool may_hold
 // Whether the text holds a zero byte, which ends the line it is in.
 inline bool holds_nul(std::string_view text) {
     return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+// The text with each zero byte shown as `mark`, in `shown`.
+inline std::string_view show_nuls(std::string_view text, const char* mark, std::string& shown) {
+    shown.clear();
+    for (size_t at = 0;;) {
+        const size_t nul = text.find('\0', at);
+        shown.append(text.substr(at, nul - at));
+        if (nul == std::string_view::npos) return shown;
+        shown += mark;
+        at = nul + 1;
+    }
 }
 
 // The whole text as the listing takes it, line_slack readable bytes after

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "analysis/findings.h"
@@ -27,12 +28,13 @@ struct AnalysisApart : FileAnalysis {
 
 // The line each call is listed on, as the listing reads the text: the
 // first listed line whose end is past the call's offset.
-ModernReaderOfC::CallLines lines_of(std::string_view text, const std::vector<FoundCall>& calls) {
+ModernReaderOfC::CallLines lines_of(std::string_view text, const std::vector<FoundCall>& calls,
+                                    bool nul_ends_line) {
     ModernReaderOfC::CallLines l;
     l.line.assign(calls.size(), 0);
     l.piece.assign(calls.size(), SIZE_MAX);  // past the last line: never listed
     size_t c = 0;
-    for_each_piece(text, holds_nul(text), [&](size_t offset, size_t, int line, std::string_view listed) {
+    for_each_piece(text, nul_ends_line && holds_nul(text), [&](size_t offset, size_t, int line, std::string_view listed) {
         for (const size_t end = offset + listed.size(); c < calls.size() && calls[c].offset < end; ++c) {
             l.line[c] = line;
             l.piece[c] = offset;
@@ -50,7 +52,7 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
     callees.reserve(made->analysis.calls.size());
     for (const FoundCall& call : made->analysis.calls) callees.push_back(call.callee);
     made->names = FileNames::of(callees);
-    made->lines = lines_of(text, made->analysis.calls);
+    made->lines = lines_of(text, made->analysis.calls, nul_mark_ == nullptr);
     return made;
 }
 
@@ -114,6 +116,15 @@ void ModernReaderOfC::enter_definition(Findings& findings, const ListingPoint& a
     size_t name_offset = 0;
     std::string text = entry_text(d, findings.settings.options.page_width, page_number, name_offset);
     const uint32_t name_length = static_cast<uint32_t>(d.name.size());
+    if (nul_mark_ != nullptr && holds_nul(text)) {
+        // (a zero byte in a literal of the header: shown as in the listing)
+        const size_t before = static_cast<size_t>(
+            std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(name_offset), '\0'));
+        name_offset += before * (std::strlen(nul_mark_) - 1);
+        std::string shown;
+        show_nuls(text, nul_mark_, shown);
+        text = std::move(shown);
+    }
     add_toc_entry(findings, at, page_number,
                   TocDefinition{std::move(text), name_offset, std::move(d.name), d.is_static});
     entered_[k] = Entered{findings.current_function_id, findings.current_definition};

@@ -18,7 +18,10 @@ class ModernReaderOfC : public CReader {
 public:
     // What reads a file's text; tests give it analyses of their own making.
     using Analyse = CAnalysis (*)(std::string_view text);
-    explicit ModernReaderOfC(Analyse analyse = analyse_c) : analyse_(analyse) {}
+    // nul_mark: how a zero byte shows (RunRules::nul_mark); none, it ends
+    // the line the listing prints.
+    explicit ModernReaderOfC(Analyse analyse = analyse_c, const char* nul_mark = nullptr)
+        : analyse_(analyse), nul_mark_(nul_mark) {}
 
     bool reads_whole_file() const override { return true; }
     bool reads_listing_tracking() const override { return false; }
@@ -56,6 +59,7 @@ private:
     bool read_what_begins(Findings& findings, const ListingPoint& at, int page_number, size_t end);
 
     Analyse analyse_;
+    const char* nul_mark_;
     CAnalysis analysis_;
     std::vector<Entered> entered_;
     size_t next_definition_ = 0;

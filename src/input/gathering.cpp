@@ -1,5 +1,7 @@
 #include "input/gathering.h"
 
+#include <optional>
+
 #include "model/messages.h"
 #include "model/settings.h"
 #include "platform/platform.h"
@@ -14,8 +16,11 @@ const char response_space_message[] =
 
 void check_input_space(const Gathering& g, uint64_t total, const char* message) {
     uint64_t needed = 2 * total;
-    uint64_t free = g.platform.free_space(spool_folder(g.rules));
-    if (needed < free) return;
+    // Free space that cannot be told (the spool's folder is gone, for one)
+    // is no reason to stop here: making the spool says what is wrong.
+    const std::optional<uint64_t> space = g.platform.free_space(spool_folder(g.rules));
+    if (!space || needed < *space) return;
+    const uint64_t free = *space;
     report(g.messages, format(message, static_cast<unsigned long>(needed),
                               static_cast<unsigned long>(free)));
     end_run(1);

@@ -67,6 +67,7 @@ int read_response_file(const Gathering& g, const std::string& word) {
         report(g.messages, "Can't Open Response File " + name + "\n");
         end_run(1);
     }
+    g.files.also_read.push_back(name);
     std::vector<FileEntry>& entries = g.files.entries;
     entries.clear();
     g.files.first_named.clear();

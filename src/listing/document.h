@@ -45,6 +45,7 @@ struct ListingState : ListingPoint {
     int printing_line = 0;  // the file_line whose printing has begun
     TextBuffer whole_text;  // a file read whole, kept for the next one
     std::string expanded;   // reused buffer of expand_tabs
+    std::string nul_shown;  // a line with its zero bytes shown (RunRules::nul_mark)
     // "[%4d]  " of the number number_text_of, kept to count on from
     char number_text[24] = {};
     size_t number_text_size = 0;

@@ -283,14 +283,32 @@ namespace {
     marks.resize(kept);
 }
 
-// One source line: trimmed, ended at a zero byte, looked at by the reader,
-// then printed. `offset` is where its piece starts in the file.
+// A line whose zero bytes are shown (RunRules::nul_mark): the reader has
+// the line as it is, the page what shows of it. Apart: such lines are rare.
+[[gnu::noinline]] int list_shown_line(Document& doc, std::string_view line, size_t offset) {
+    ListingState& ls = doc.listing;
+    const std::string_view shown = show_nuls(line, doc.settings.rules.nul_mark, ls.nul_shown);
+    if (doc.reader->read_line(doc.findings, ls, doc.page.page_number, line, offset))
+        mark_header_line(doc, shown);
+    ls.printing_line = ls.file_line;
+    return print_source_line(doc, shown);
+}
+
+// One source line: trimmed, ended at a zero byte (unless the rules show
+// it), looked at by the reader, then printed. `offset` is where its piece
+// starts in the file.
 void list_line(Document& doc, const char* text, size_t size, bool may_hold_nul, size_t offset) {
     PageState& run = doc.page;
     ListingState& ls = doc.listing;
-    const std::string_view line = listed_line(text, size, may_hold_nul);
+    const bool nul_shown = may_hold_nul && doc.settings.rules.nul_mark != nullptr;
+    const std::string_view line = listed_line(text, size, may_hold_nul && !nul_shown);
     if (ls.after_function) separate_function(doc);
     if (run.line_count + 1 > run.page_limit) begin_page(doc);
+    if (nul_shown && holds_nul(line)) {
+        ls.after_function = list_shown_line(doc, line, offset);
+        run.line_count += 1;
+        return;
+    }
     const int definitions_before = doc.model.toc.definition_count;
     if (doc.reader->read_line(doc.findings, ls, run.page_number, line, offset))
         mark_header_line(doc, line);
@@ -435,9 +453,12 @@ void list_file(Document& doc) {
     if (o.use_sections) run.section_number += 1;
 }
 
-void prepare_listing(FileReadAhead& file, bool numbered, size_t tab) {
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line) {
     const std::string_view text(file.text.data(), file.text.size());
     file.may_hold_nul = holds_nul(text);
+    // a zero byte to show: the file is listed line by line
+    file.pieces_found = false;
+    if (file.may_hold_nul && !nul_ends_line) return;
     file.pieces.clear();
     file.expanded.clear();
     file.expanded_end.clear();

@@ -16,8 +16,10 @@ struct FileReadAhead;
 void list_file(Document& doc);
 // What the listing of a file read ahead can find in its text before its
 // turn (FileReadAhead), the lines numbered as -n numbers them when
-// `numbered`, tab stops every `tab` columns: safe to call from any thread.
-void prepare_listing(FileReadAhead& file, bool numbered, size_t tab);
+// `numbered`, tab stops every `tab` columns, a zero byte ending its line
+// when `nul_ends_line` (else a file that holds one is left to be listed line
+// by line): safe to call from any thread.
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line);
 
 std::string& trim_line(std::string& line);
 // Expands tabs into out, stops every `tab` columns (1 to 16); returns out.

@@ -31,6 +31,8 @@ struct FileList {
     // The first input as it was named: a file, or a directory that stood
     // for the files under it.
     std::string first_named;
+    // The other files the run reads: its response and header files.
+    std::vector<std::string> also_read;
     int file_count() const { return static_cast<int>(entries.size()); }
 };
 

@@ -5,6 +5,7 @@
 
 #include "model/settings.h"
 #include "platform/file_io.h"
+#include "platform/system.h"
 
 namespace zeb {
 
@@ -30,6 +31,14 @@ std::string format(const char* fmt, ...) {
     }
     va_end(ap);
     return result;
+}
+
+std::string with_reason(std::string_view message, int error) {
+    std::string line(message.substr(0, message.size() - (message.ends_with('\n') ? 1 : 0)));
+    line += ": ";
+    line += system_reason(error);
+    line += '\n';
+    return line;
 }
 
 void report(Messages& messages, std::string_view text) {

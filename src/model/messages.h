@@ -31,6 +31,11 @@ struct Messages {
     std::string held_progress;
 };
 
+// A message line (ending in a newline) with the system's reason for an
+// errno value put at its end: "zeb: Can't write ...: No such file or
+// directory\n". ZEB's own messages beyond the default mode's texts end so.
+std::string with_reason(std::string_view message, int error);
+
 // Writes to the error stream at once, as an unbuffered stream would, after
 // any progress held back.
 void report(Messages& messages, std::string_view text);

@@ -127,6 +127,18 @@ struct RunRules {
     // Whether the first file may be read ahead too (by the listing itself,
     // in one read); else it is read the usual way.
     bool first_file_ahead = false;
+    // Whether the messages of failed system calls that the default texts
+    // word ("Can't open file", "Can't open temp file!") end with the
+    // system's reason.
+    bool reasons_in_messages = false;
+    // Whether a directory walk names, on the error stream, each entry it
+    // skips: a FIFO, a socket, a device, a broken symlink, a loop.
+    bool name_skipped_entries = false;
+    // A zero byte in a source: none, it ends the line it is in (the line is
+    // printed up to it, and what follows it on the line is not read); else
+    // it is read as a blank and shown as this text, in the listing and in
+    // every text taken from the source.
+    const char* nul_mark = nullptr;
 };
 
 // The folder the spool file is made in, as the system is to be asked of it.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <charconv>
+#include <string>
 #include <vector>
 
 #include "model/hash_table.h"
@@ -47,13 +48,37 @@ void dot_chars(std::string_view text, std::string& scratch, Put put) {
     }
 }
 
-void write_dot_chars(FdWriter& out, std::string_view text, std::string& scratch) {
-    dot_chars(text, scratch, [&](std::string_view piece) { out.write(piece); });
+// Graphviz reads no quoted string longer than 16,384 bytes, quotes
+// included: a longer one is written in pieces of at most this many bytes,
+// joined by DOT's own rule, "..." + "...".
+constexpr size_t dot_piece = 8192;
+
+// The inside of a DOT string, escaped already, in its quotes.
+void write_quoted(FdWriter& out, std::string_view escaped) {
+    out.put('"');
+    while (escaped.size() > dot_piece) {
+        size_t cut = dot_piece;
+        // not inside a character, nor after the backslash of an escape
+        while (cut > 0 && (static_cast<unsigned char>(escaped[cut]) & 0xC0) == 0x80) --cut;
+        size_t backslashes = 0;
+        while (backslashes < cut && escaped[cut - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 1) --cut;
+        out.write(escaped.substr(0, cut));
+        out.write("\" + \"");
+        escaped.remove_prefix(cut);
+    }
+    out.write(escaped);
+    out.put('"');
+}
+
+// The text as it stands inside a DOT string, after what `into` holds.
+void escape_into(std::string& into, std::string_view text, std::string& scratch) {
+    dot_chars(text, scratch, [&](std::string_view piece) { into += piece; });
 }
 
 // `file_name` is given as it stands inside a DOT string.
 void write_definition(FdWriter& out, const ModelView& view, size_t d,
-                      std::string_view file_name, std::string& scratch) {
+                      std::string_view file_name, std::string& scratch, std::string& text) {
     const TocEntry& e = view.definition(d);
     const bool is_static = view.is_static(d);
     out.write("    d");
@@ -61,20 +86,29 @@ void write_definition(FdWriter& out, const ModelView& view, size_t d,
     out.write(" [label=");
     write_dot_string(out, view.name(d), scratch);
     if (is_static) out.write(", shape=box, style=dashed");
-    out.write(", tooltip=\"");
-    if (is_static) out.write("static, ");
-    out.write(file_name);
-    out.put(':');
-    write_number(out, e.line);
-    out.write("\"];\n");
+    out.write(", tooltip=");
+    text.assign(is_static ? "static, " : "");
+    text += file_name;
+    text += ':';
+    text += std::to_string(e.line);
+    write_quoted(out, text);
+    out.write("];\n");
 }
 
 }  // namespace
 
 void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch) {
-    out.put('"');
-    write_dot_chars(out, text, scratch);
-    out.put('"');
+    // most texts need no escape and fit one string
+    if (text.size() <= dot_piece && is_ascii(text) &&
+        text.find_first_of(std::string_view("\"\\\n\0", 4)) == std::string_view::npos) {
+        out.put('"');
+        out.write(text);
+        out.put('"');
+        return;
+    }
+    std::string escaped;
+    escape_into(escaped, text, scratch);
+    write_quoted(out, escaped);
 }
 
 void write_call_graph(const ModelView& view, FdWriter& out) {
@@ -87,17 +121,17 @@ void write_call_graph(const ModelView& view, FdWriter& out) {
         int f = view.definition(d).file_index;
         if (f >= 0 && f < file_count) of_file[static_cast<size_t>(f)].push_back(d);
     }
-    std::string name;
+    std::string name, text;
     for (int f = 0; f < file_count; ++f) {
         name.clear();
-        dot_chars(display_name(view.files().entries[static_cast<size_t>(f)]), scratch,
-                  [&](std::string_view piece) { name += piece; });
+        escape_into(name, display_name(view.files().entries[static_cast<size_t>(f)]), scratch);
         out.write("  subgraph cluster_");
         write_number(out, f);
-        out.write(" {\n    label=\"");
-        out.write(name);
-        out.write("\";\n");
-        for (size_t d : of_file[static_cast<size_t>(f)]) write_definition(out, view, d, name, scratch);
+        out.write(" {\n    label=");
+        write_quoted(out, name);
+        out.write(";\n");
+        for (size_t d : of_file[static_cast<size_t>(f)])
+            write_definition(out, view, d, name, scratch, text);
         out.write("  }\n");
     }
     // Each pair once, in the order its first call was recorded.

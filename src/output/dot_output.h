@@ -20,7 +20,8 @@ void write_module_graph(const ModelView& view, FdWriter& out);
 
 // A DOT string: in double quotes, with '"' and '\' escaped and a newline
 // written as \n; other bytes as the outputs spell UTF-8 (utf8_text.h), a
-// zero byte, which DOT cannot take, as U+FFFD.
+// zero byte, which DOT cannot take, as U+FFFD. A text longer than Graphviz
+// reads in one string is written in pieces joined by DOT's rule, "..." + "...".
 void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch);
 
 }  // namespace zeb

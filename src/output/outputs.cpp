@@ -1,69 +1,81 @@
 #include "output/outputs.h"
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "model/files.h"
 #include "model/messages.h"
 #include "model/settings.h"
 #include "model/view.h"
 #include "output/dot_output.h"
 #include "output/json_output.h"
 #include "platform/file_io.h"
+#include "platform/output_file.h"
 
 namespace zeb {
 
 namespace {
 
-[[noreturn]] void cannot_write(Messages& messages, const OutputFile& file) {
-    report(messages, format("%s: Can't write %s file \"%s\"\n", messages.program_name.c_str(),
-                            file.kind, file.name.c_str()));
-    end_run(1);
-}
-
-void open_output(Messages& messages, int stdout_fd, OutputFile& file, const char* kind,
-                 const std::optional<std::string>& name, bool may_be_standard_output) {
+void open_output(Output& o, Platform& platform, Messages& messages, int stdout_fd, const char* kind,
+                 const std::optional<std::string>& name) {
     if (!name) return;
-    file.kind = kind;
-    file.name = *name;
-    file.to_standard_output = may_be_standard_output && *name == "-";
-    int fd = file.to_standard_output ? stdout_fd : open_for_writing(*name);
-    if (fd < 0) cannot_write(messages, file);
-    try {
-        file.writer = std::make_unique<FdWriter>(fd, Sink::standard_output, OnError::keep_state);
-    } catch (...) {
-        if (!file.to_standard_output) close_fd(fd);
-        throw;
-    }
+    open_destination(o.to, platform, messages, stdout_fd, kind, *name);
+    o.writer = std::make_unique<FdWriter>(o.to.fd, Sink::standard_output, OnError::keep_state);
 }
 
-// Flushes and, unless it is standard output, closes the file; true when
-// every byte arrived.
-bool finish(OutputFile& file) {
-    if (!file.writer) return true;
-    std::unique_ptr<FdWriter> writer = std::move(file.writer);
+void write_output(Messages& messages, Output& o, auto write) {
+    if (!o.writer) return;
+    write(*o.writer);
+    std::unique_ptr<FdWriter> writer = std::move(o.writer);
     writer->flush();
-    if (file.to_standard_output) return !writer->failed();
-    bool ended = writer->failed() || end_file_here(writer->fd());
-    writer->close();
-    return ended && !writer->failed();
-}
-
-void write_output(Messages& messages, OutputFile& file, auto write) {
-    if (!file.writer) return;
-    write(*file.writer);
-    if (!finish(file)) cannot_write(messages, file);
+    if (writer->failed()) cannot_write(messages, o.to, writer->error());
 }
 
 }  // namespace
 
-void open_outputs(OutputState& o, const ModeOptions& mode, Messages& messages, int stdout_fd) {
-    open_output(messages, stdout_fd, o.json, "JSON", mode.json_file, true);
-    open_output(messages, stdout_fd, o.dot, "DOT", mode.dot_file, false);
-    open_output(messages, stdout_fd, o.dot_modules, "DOT", mode.dot_modules_file, false);
+void check_outputs_are_not_inputs(const ModeOptions& mode, const FileList& files,
+                                  Messages& messages, int stdin_fd) {
+    // The outputs that stand as files already: only they can be an input.
+    struct Named {
+        const std::string* name;
+        FileIdentity identity;
+    };
+    std::vector<Named> outputs;
+    for (const auto* name : {&mode.json_file, &mode.dot_file, &mode.dot_modules_file, &mode.pdf_file}) {
+        if (!*name || **name == "-") continue;
+        if (std::optional<FileIdentity> id = output_target(**name)) outputs.push_back({&**name, *id});
+    }
+    if (outputs.empty()) return;
+    auto check = [&](const std::optional<FileIdentity>& input) {
+        if (!input) return;
+        for (const Named& o : outputs) {
+            if (!same_file(o.identity, *input)) continue;
+            report(messages, format("%s: output file \"%s\" is also an input\n",
+                                    messages.program_name.c_str(), o.name->c_str()));
+            end_run(1);
+        }
+    };
+    bool reads_stdin = false;
+    for (const FileEntry& entry : files.entries) {
+        if (entry.is_stdin) reads_stdin = true;
+        else check(identity_of_any(entry.name));
+    }
+    for (const std::string& name : files.also_read) check(identity_of_any(name));
+    if (reads_stdin) check(identity_of_descriptor(stdin_fd));
 }
 
-bool writes_text_document(const OutputState& outputs) { return !outputs.json.to_standard_output; }
+void open_outputs(OutputState& o, Platform& platform, const ModeOptions& mode, Messages& messages,
+                  int stdout_fd) {
+    open_output(o.json, platform, messages, stdout_fd, "JSON", mode.json_file);
+    open_output(o.dot, platform, messages, stdout_fd, "DOT", mode.dot_file);
+    open_output(o.dot_modules, platform, messages, stdout_fd, "DOT", mode.dot_modules_file);
+}
+
+bool writes_text_document(const OutputState& o) {
+    return !o.json.to.to_standard_output && !o.dot.to.to_standard_output &&
+           !o.dot_modules.to.to_standard_output;
+}
 
 void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.json, [&](FdWriter& out) { write_json(view, out); });
@@ -71,10 +83,15 @@ void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.dot_modules, [&](FdWriter& out) { write_module_graph(view, out); });
 }
 
+void finish_outputs(OutputState& o, Messages& messages) {
+    for (Output* out : {&o.json, &o.dot, &o.dot_modules}) finish_destination(out->to, messages);
+    finish_destination(o.pdf.to, messages);
+}
+
 void close_outputs(OutputState& o) {
-    for (OutputFile* file : {&o.json, &o.dot, &o.dot_modules}) {
-        if (file->writer && !file->to_standard_output) close_fd(file->writer->fd());
-        file->writer.reset();
+    for (Output* out : {&o.json, &o.dot, &o.dot_modules}) {
+        out->writer.reset();  // (its descriptor is the destination's)
+        discard_destination(out->to);
     }
 }
 

@@ -1,47 +1,63 @@
-// The outputs besides the text document (--json, --dot, --dot-modules), as
-// the driver sees them.
+// The outputs besides the text document (--json, --dot, --dot-modules, and
+// the file of --pdf), as the driver sees them.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "output/destination.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
 
 namespace zeb {
 
 class ModelView;
+class Platform;
+struct FileList;
 struct Messages;
 struct ModeOptions;
 
-// The file of one output, opened before the listing.
-struct OutputFile {
-    const char* kind = "";  // "JSON" or "DOT", for the messages
-    std::string name;
+// One output: where it goes, and the writer it is written through.
+struct Output {
+    Destination to;
     std::unique_ptr<FdWriter> writer;  // none when the output was not asked for
-    bool to_standard_output = false;   // "-": the descriptor is not ours to close
 };
 
 struct OutputState {
-    OutputFile json;
-    OutputFile dot;
-    OutputFile dot_modules;
+    Output json;
+    Output dot;
+    Output dot_modules;
     PdfRun pdf;
 };
 
-// Opens (creates or empties) the file of every output asked for, before the
-// listing. A file that cannot be opened ends the run:
-// "%s: Can't write %s file \"%s\"\n".
-void open_outputs(OutputState& outputs, const ModeOptions& mode, Messages& messages, int stdout_fd);
+// Before the listing: an output named that is a file the run reads (the
+// same file, its symlinks followed: an input named, found by a wildcard, a
+// response file or a directory walk, a response or header file, or
+// standard input) ends the run: "%s: output file \"%s\" is also an input\n",
+// status 1.
+void check_outputs_are_not_inputs(const ModeOptions& mode, const FileList& files,
+                                  Messages& messages, int stdin_fd);
 
-// False when the JSON document goes to standard output in place of the text.
+// Opens the file of every output asked for, before the listing: its
+// temporary file is made beside it (or a device is opened), and what stands
+// at the name is left as it is until the output is whole. A file that
+// cannot be made ends the run: "%s: Can't write %s file \"%s\": reason\n".
+void open_outputs(OutputState& outputs, Platform& platform, const ModeOptions& mode,
+                  Messages& messages, int stdout_fd);
+
+// False when an output goes to standard output in place of the text.
 bool writes_text_document(const OutputState& outputs);
 
-// Writes and closes every output opened, after the linking; a failed write
-// ends the run with the same message as a failed open.
+// Writes every output opened, after the linking; a failed write ends the
+// run with the same message as a failed open.
 void write_outputs(OutputState& outputs, const ModelView& view, Messages& messages);
 
-// Closes whatever is still open, on every way out of a run.
+// Once every output is written (the PDF too): puts their files in place,
+// all at the end, so that a run that fails before changes none of them.
+void finish_outputs(OutputState& outputs, Messages& messages);
+
+// Closes whatever is still open and removes the temporary files of the
+// outputs not finished, on every way out of a run.
 void close_outputs(OutputState& outputs);
 
 }  // namespace zeb

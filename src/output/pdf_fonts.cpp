@@ -70,16 +70,18 @@ MonoFonts::~MonoFonts() {
         if (f != nullptr) cairo_font_face_destroy(f);
 }
 
-bool MonoFonts::load() {
+MonoFonts::Loaded MonoFonts::load() {
     for (unsigned style = 0; style < 4; ++style) {
         FcPattern* pattern = find_face(style & bold, style & italic);
-        if (pattern == nullptr) return false;
+        if (pattern == nullptr) return Loaded::not_found;
         // the face keeps its own reference to the pattern
         faces_[style] = cairo_ft_font_face_create_for_pattern(pattern);
         FcPatternDestroy(pattern);
-        if (cairo_font_face_status(faces_[style]) != CAIRO_STATUS_SUCCESS) return false;
+        const cairo_status_t status = cairo_font_face_status(faces_[style]);
+        if (status == CAIRO_STATUS_NO_MEMORY) return Loaded::no_memory;
+        if (status != CAIRO_STATUS_SUCCESS) return Loaded::not_found;
     }
-    return true;
+    return Loaded::yes;
 }
 
 }  // namespace zeb

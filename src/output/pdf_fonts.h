@@ -17,8 +17,10 @@ public:
     ~MonoFonts();
     MonoFonts(const MonoFonts&) = delete;
     MonoFonts& operator=(const MonoFonts&) = delete;
-    // False when a face is missing: fontconfig gave some other family.
-    bool load();
+    // not_found when a face is missing (fontconfig gave some other
+    // family); no_memory when Cairo had none for one.
+    enum class Loaded { yes, not_found, no_memory };
+    Loaded load();
     cairo_font_face_t* face(unsigned style) const { return faces_[style & 3]; }
 
 private:

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/destination.h"
+
 namespace zeb {
 
 class ModelView;
@@ -16,26 +18,28 @@ struct ModeOptions;
 // from which the PDF is made at the end.
 struct PdfRun {
     int document_fd = -1;     // the text document, in place of standard output
-    int pdf_fd = -1;          // the temporary PDF beside the named file, or standard output
-    std::string name;         // the file named (--pdf=FILE)
-    std::string temp_name;    // the temporary PDF; removed unless the PDF is finished
+    Destination to;           // the PDF's file (written whole, then put in place), or standard output
     void* module = nullptr;   // the PDF writer, kept to the end of the process
     void* render = nullptr;   // its PdfRender
 };
 
-// Before any listing: checks the paper and the font, makes the temporary
-// PDF beside the named file (or takes `stdout_fd` for "-") and the private
-// file the text document is to be written to (pdf.document_fd). Ends the
-// run with status 1 when one of them fails.
+// Before any output is opened: loads the PDF writer and finds its fonts.
+// Ends the run with status 1 when either fails, with the memory message
+// when there is no memory for them.
+void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages);
+// Before any listing: makes the PDF's file (its temporary one beside the
+// name, or standard output for "-") and the private file the text document
+// is to be written to (pdf.document_fd). Ends the run with status 1 when
+// one of them fails.
 void open_pdf_output(PdfRun& pdf, Platform& platform, const ModeOptions& mode, Messages& messages,
                      int stdout_fd);
-// After the document is written: sets it as the PDF and puts the PDF in
-// place. has_listing: the spool's bytes follow the front ones, from
-// listing_base on.
-void write_pdf(PdfRun& pdf, Platform& platform, const ModelView& view, Messages& messages,
-               bool has_listing, uint64_t listing_base);
+// After the document is written: sets it as the PDF, to be put in place
+// with the other outputs (finish_outputs). has_listing: the spool's bytes follow the front ones, from
+// listing_base on. Throws std::bad_alloc when memory runs out.
+void write_pdf(PdfRun& pdf, const ModelView& view, Messages& messages, bool has_listing,
+               uint64_t listing_base);
 // Closes what open_pdf_output opened and removes an unfinished PDF; safe to
 // call more than once.
-void discard_pdf(PdfRun& pdf, Platform& platform);
+void discard_pdf(PdfRun& pdf);
 
 }  // namespace zeb

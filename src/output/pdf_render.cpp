@@ -16,6 +16,7 @@
 #include "model/settings.h"
 #include "model/view.h"
 #include "platform/file_io.h"
+#include "platform/quiet_thread.h"
 #include "version.h"
 
 namespace zeb {
@@ -73,7 +74,8 @@ public:
         : view_(*job.view), fd_(job.document_fd), layout_(job.layout), fonts_(fonts),
           settings_(job.settings) {}
 
-    bool run(int out_fd);
+    // A PdfResult; *error: the errno of a write that failed.
+    int run(int out_fd, int* error);
 
 private:
     void measure(int& columns, int& rows);
@@ -314,17 +316,35 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
 }
 
 void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
+    // The pages are prepared on a thread of their own while the ones
+    // before are drawn; under a limit of memory, or without a thread, one
+    // after the other on this one.
+    auto one_by_one = [&] {
+        for (const PrintedPage& page : pages_) {
+            draw(cr, prepare(page, targets));
+            cairo_show_page(cr);
+        }
+    };
+    if (memory_limited()) return one_by_one();
     PageQueue queue;
     std::exception_ptr failure;
-    std::thread preparer([&] {
-        try {
-            for (const PrintedPage& page : pages_)
-                if (!queue.push(prepare(page, targets))) break;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        queue.finish();
-    });
+    std::thread preparer;
+    try {
+        preparer = start_quiet_thread([&] {
+            try {
+                // The thread's own data of the libraries are made now, while
+                // there is memory, not when a failed allocation is caught.
+                (void)std::uncaught_exceptions();
+                for (const PrintedPage& page : pages_)
+                    if (!queue.push(prepare(page, targets))) break;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            queue.finish();
+        });
+    } catch (const std::system_error&) {
+        return one_by_one();
+    }
     try {
         PreparedPage page;
         while (queue.pop(page)) {
@@ -374,7 +394,7 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
     }
 }
 
-bool Renderer::run(int out_fd) {
+int Renderer::run(int out_fd, int* error) {
     int columns = 0, rows = 0;
     measure(columns, rows);
     place_spans();
@@ -425,8 +445,30 @@ bool Renderer::run(int out_fd) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     to.flush();
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !to.failed();
+    const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    if (to.failed()) {
+        *error = to.error();
+        return pdf_write_failed;
+    }
+    if (status == CAIRO_STATUS_NO_MEMORY) return pdf_out_of_memory;
+    return status == CAIRO_STATUS_SUCCESS ? pdf_written : pdf_write_failed;
+}
+
+// The data of its own that each thread has of the libraries loaded with
+// this module (the C++ library's, pixman's) are made when a thread first
+// uses them, and a failure to make them ends the process. The main thread
+// makes them here, once the run has found that it has the memory for them,
+// rather than at the first exception or the first drawing.
+bool make_thread_data() {
+    (void)std::uncaught_exceptions();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(image);
+    cairo_paint(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS &&
+                    cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
     return ok;
 }
 
@@ -444,20 +486,33 @@ static std::unique_ptr<zeb::MonoFonts>& loaded_fonts() {
 
 __attribute__((visibility("default"))) int zeb_pdf_fonts_found() {
     try {
+        if (!zeb::make_thread_data()) return zeb::pdf_out_of_memory;
         auto fonts = std::make_unique<zeb::MonoFonts>();
-        if (!fonts->load()) return 0;
-        loaded_fonts() = std::move(fonts);
-        return 1;
+        switch (fonts->load()) {
+        case zeb::MonoFonts::Loaded::yes:
+            loaded_fonts() = std::move(fonts);
+            return zeb::pdf_written;
+        case zeb::MonoFonts::Loaded::no_memory:
+            return zeb::pdf_out_of_memory;
+        case zeb::MonoFonts::Loaded::not_found:
+            break;
+        }
+        return zeb::pdf_write_failed;
+    } catch (const std::bad_alloc&) {
+        return zeb::pdf_out_of_memory;
     } catch (...) {
-        return 0;
+        return zeb::pdf_write_failed;
     }
 }
 
-__attribute__((visibility("default"))) int zeb_pdf_render(const zeb::PdfJob* job) {
+__attribute__((visibility("default"))) int zeb_pdf_render(zeb::PdfJob* job) {
     try {
-        if (!loaded_fonts() && !zeb_pdf_fonts_found()) return zeb::pdf_write_failed;
+        if (!loaded_fonts()) {
+            const int found = zeb_pdf_fonts_found();
+            if (found != zeb::pdf_written) return found;
+        }
         zeb::Renderer renderer(*job, *loaded_fonts());
-        return renderer.run(job->out_fd) ? zeb::pdf_written : zeb::pdf_write_failed;
+        return renderer.run(job->out_fd, &job->error);
     } catch (const std::bad_alloc&) {
         return zeb::pdf_out_of_memory;
     } catch (...) {

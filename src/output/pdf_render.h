@@ -34,16 +34,19 @@ struct PdfJob {
     DocumentLayout layout;
     PdfSettings settings;
     int out_fd = -1;
+    int error = 0;  // set by the module: the errno of a write that failed
 };
 
 enum PdfResult : int { pdf_written = 0, pdf_write_failed = 1, pdf_out_of_memory = 2 };
 
 // The module's two entry points, found by name.
 extern "C" {
-// 1 when the four faces of DejaVu Sans Mono are found (and kept for the run).
+// pdf_written when the four faces of DejaVu Sans Mono are found (and kept
+// for the run), pdf_out_of_memory when there was no memory for them, else
+// pdf_write_failed.
 typedef int PdfFontsFound();
 // A PdfResult; nothing is thrown across the module's edge.
-typedef int PdfRender(const PdfJob* job);
+typedef int PdfRender(PdfJob* job);
 }
 constexpr const char pdf_fonts_found_symbol[] = "zeb_pdf_fonts_found";
 constexpr const char pdf_render_symbol[] = "zeb_pdf_render";

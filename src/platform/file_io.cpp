@@ -93,6 +93,7 @@ struct FdWriter::Background {
     std::unique_ptr<char[]> writing;  // the buffer handed over
     size_t size = 0;                  // its bytes to write; 0: none
     bool failed = false;
+    int error = 0;  // the errno of the write that failed
     bool stop = false;
     std::thread thread;
 
@@ -104,7 +105,9 @@ struct FdWriter::Background {
             const size_t n = size;
             lock.unlock();
             const bool ok = failed || write_all(fd, writing.get(), n);
+            const int why = errno;
             lock.lock();
+            if (!ok && !failed) error = why;
             if (!ok) failed = true;
             size = 0;
             change.notify_all();
@@ -153,6 +156,7 @@ void FdWriter::await_background() {
     b.change.wait(lock, [&b] { return b.size == 0; });
     if (b.failed && !failed_) {
         failed_ = true;
+        error_ = b.error;
         if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
     }
 }
@@ -181,7 +185,10 @@ void FdWriter::stop_background() {
     b.change.notify_all();
     b.thread.join();
     // a failure it met is not thrown here: this runs on the way out too
-    if (b.failed) failed_ = true;
+    if (b.failed && !failed_) {
+        failed_ = true;
+        error_ = b.error;
+    }
     background_.reset();
 }
 
@@ -190,6 +197,7 @@ void FdWriter::emit(const char* data, size_t size) {
     written_ += size;
     if (write_all(fd_, data, size)) return;
     failed_ = true;
+    error_ = errno;
     if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
 }
 
@@ -288,7 +296,10 @@ void FdWriter::close() {
     size_t n = used_;
     used_ = 0;
     bool ok = failed_ || n == 0 || write_all(fd, buffer_.get(), n);
-    ok = (::close(fd) == 0) && ok && !failed_;
+    if (!ok && !failed_) error_ = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!closed && ok && !failed_) error_ = errno;
+    ok = closed && ok && !failed_;
     if (!ok) {
         failed_ = true;
         if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
@@ -316,7 +327,9 @@ int open_for_reading(const std::string& name) {
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -376,6 +389,18 @@ std::optional<FileIdentity> identity_of(const std::string& name) {
     return identity_from(st);
 }
 
+std::optional<FileIdentity> identity_of_any(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+    return identity_from(st);
+}
+
+std::optional<FileIdentity> identity_of_descriptor(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return identity_from(st);
+}
+
 bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_after,
                        FileIdentity* identity) {
     struct stat st;
@@ -394,22 +419,6 @@ bool read_regular_file(const std::string& name, TextBuffer& text, size_t room_af
     if (!ok) text.shrink_to(start);
     else if (identity != nullptr) *identity = identity_from(st);
     return ok;
-}
-
-int open_for_writing(const std::string& name) {
-    int fd;
-    do {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool end_file_here(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) return true;  // a device or a pipe has no end to cut
-    off_t here = ::lseek(fd, 0, SEEK_CUR);
-    return here >= 0 && ::ftruncate(fd, here) == 0;
 }
 
 void close_fd(int fd) {

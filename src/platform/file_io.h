@@ -1,6 +1,7 @@
 // File services: buffered writing to a descriptor and reading lines in pieces.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,8 @@ public:
     void close();
     int fd() const { return fd_; }
     bool failed() const { return failed_; }
+    // The errno of the write that failed.
+    int error() const { return error_; }
     // Bytes written so far, those still in the buffer included.
     uint64_t position() const { return written_ + used_; }
     // From now on a full buffer is written by a thread of the writer's own
@@ -105,6 +108,7 @@ private:
     Sink sink_;
     OnError on_error_;
     bool failed_ = false;
+    int error_ = 0;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t used_ = 0;
@@ -125,20 +129,17 @@ CopyResult copy_all(int from, int to);
 // or a read fails; the position of the descriptor is left as it is.
 std::string read_range(int fd, uint64_t begin, uint64_t end);
 
-// Opens a file for reading; -1 when it cannot be opened or is a directory.
+// Opens a file for reading; -1 when it cannot be opened or is a directory
+// (errno then says why: EISDIR for a directory).
 int open_for_reading(const std::string& name);
-// Opens a file for writing from its start, creating it when it is missing;
-// -1 when that is refused. What was in it goes when end_file_here cuts it
-// (emptying it at once costs more than the whole write on some file systems).
-int open_for_writing(const std::string& name);
-// Ends a regular file at the current position; false when that fails.
-bool end_file_here(int fd);
 void close_fd(int fd);
 
 // A file open for reading, closed however the scope is left.
 class InputFile {
 public:
-    explicit InputFile(const std::string& name) : fd_(open_for_reading(name)) {}
+    explicit InputFile(const std::string& name) : fd_(open_for_reading(name)) {
+        if (fd_ < 0) error_ = errno;
+    }
     // One opened otherwise, taken over.
     explicit InputFile(int fd) : fd_(fd) {}
     ~InputFile() { close_fd(fd_); }
@@ -146,9 +147,12 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // Why it could not be opened: an errno value.
+    int error() const { return error_; }
 
 private:
     int fd_;
+    int error_ = 0;
 };
 
 // A byte buffer that grows without clearing what it adds, for texts that
@@ -185,6 +189,15 @@ struct FileIdentity {
 // The identity of the file that stands under the name; none when it is no
 // regular file (or none at all).
 std::optional<FileIdentity> identity_of(const std::string& name);
+// The same of whatever stands under the name (a device, a FIFO, a
+// directory too), symlinks followed; none when nothing does.
+std::optional<FileIdentity> identity_of_any(const std::string& name);
+// The same of what a descriptor is open on.
+std::optional<FileIdentity> identity_of_descriptor(int fd);
+// Whether two identities are of one file, whatever its versions.
+inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
 
 // Reads the whole of a regular file into text (after what it holds), keeping
 // room_after bytes of capacity after it, and notes in *identity (when given)

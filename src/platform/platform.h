@@ -16,12 +16,35 @@ struct FoundFile {
     uint64_t size = 0;
 };
 
+// What a directory walk met and did not take.
+struct SkippedEntry {
+    enum class Kind {
+        unreadable_directory,  // could not be opened or read (error says why)
+        fifo,
+        socket,
+        device,
+        broken_link,  // a symlink to nothing
+        link_loop,    // a symlink that leads back to itself
+    };
+    Kind kind;
+    std::string path;
+    int error = 0;  // the errno of an unreadable directory
+};
+
+struct DirectoryWalk {
+    std::vector<FoundFile> found;
+    // the directories it could not read, and the entries it was asked for
+    // by name that are no regular file: in the order met
+    std::vector<SkippedEntry> skipped;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Bytes available to the user on the file system that holds directory.
-    virtual uint64_t free_space(const std::string& directory) = 0;
+    // Bytes available to the user on the file system that holds directory;
+    // none when it cannot be told (the directory is gone, for one).
+    virtual std::optional<uint64_t> free_space(const std::string& directory) = 0;
     // Size of a regular file (symlinks followed); none for anything else.
     virtual std::optional<uint64_t> regular_file_size(const std::string& name) = 0;
     // The regular files matching a wildcard pattern, sorted by name.
@@ -32,9 +55,10 @@ public:
     // (directory/sub/name): symlinked directories are not entered, and
     // directories whose names begin with "." are skipped. In no set order.
     // `wanted` says by its name alone whether a file is to be found; only
-    // those are looked at further.
-    virtual std::vector<FoundFile> files_under(const std::string& directory,
-                                               bool (*wanted)(std::string_view name)) = 0;
+    // those are looked at further, and those that are no regular file are
+    // told among the skipped, with every directory that could not be read.
+    virtual DirectoryWalk files_under(const std::string& directory,
+                                      bool (*wanted)(std::string_view name)) = 0;
     // Whether the descriptor is a terminal.
     virtual bool is_terminal(int fd) = 0;
     // One key from the console, echoed; -1 when no key can be read.
@@ -56,10 +80,12 @@ public:
     virtual void remove_spool(const std::string& name) = 0;
     // An output file written under a temporary name beside its own, to be
     // renamed into place when it is whole: made from a template ending in
-    // "XXXXXX" (the name filled in; the fd, or -1), and removed by the
-    // break routine until forget_temporary_output.
+    // "XXXXXX" (the name filled in; the fd, or -1 with errno set), and
+    // removed by the break routine until forget_temporary_output of its
+    // name. Up to max_temporary_outputs at once.
+    static constexpr int max_temporary_outputs = 8;
     virtual int create_temporary_output(std::string& name_template) = 0;
-    virtual void forget_temporary_output() = 0;
+    virtual void forget_temporary_output(const std::string& name) = 0;
     // The largest block the heap will still give, as far as it matters here.
     virtual size_t largest_heap_block() = 0;
 };

@@ -28,9 +28,10 @@ namespace {
 char break_spool_path[PATH_MAX];
 volatile sig_atomic_t break_spool_set = 0;
 volatile sig_atomic_t break_spool_fd = -1;
-// An output file not yet renamed into place.
-char break_output_path[PATH_MAX];
-volatile sig_atomic_t break_output_set = 0;
+// The output files not yet renamed into place: a slot's path stands while
+// its flag is set.
+char break_output_paths[Platform::max_temporary_outputs][PATH_MAX];
+volatile sig_atomic_t break_output_set[Platform::max_temporary_outputs] = {};
 // The terminal settings to put back when a break comes during the question.
 struct termios break_tty_saved;
 volatile sig_atomic_t break_tty_fd = -1;
@@ -53,7 +54,8 @@ void remove_spool_file() {
         if (break_spool_fd >= 0) ::close(break_spool_fd);
         ::unlink(break_spool_path);
     }
-    if (break_output_set) ::unlink(break_output_path);
+    for (int i = 0; i < Platform::max_temporary_outputs; ++i)
+        if (break_output_set[i]) ::unlink(break_output_paths[i]);
 }
 
 extern "C" void on_break(int sig) {
@@ -134,9 +136,9 @@ void reserve_standard_descriptors() {
     }
 }
 
-uint64_t PosixPlatform::free_space(const std::string& directory) {
+std::optional<uint64_t> PosixPlatform::free_space(const std::string& directory) {
     struct statvfs vfs;
-    if (::statvfs(directory.c_str(), &vfs) != 0) return 0;
+    if (::statvfs(directory.c_str(), &vfs) != 0) return std::nullopt;
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
 }
 
@@ -164,18 +166,38 @@ bool PosixPlatform::is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory,
-                                                   bool (*wanted)(std::string_view name)) {
-    std::vector<FoundFile> found;
+namespace {
+
+// What an entry that is no regular file is, for a walk that skips it.
+SkippedEntry::Kind skipped_kind(mode_t mode) {
+    if (S_ISFIFO(mode)) return SkippedEntry::Kind::fifo;
+    if (S_ISSOCK(mode)) return SkippedEntry::Kind::socket;
+    return SkippedEntry::Kind::device;
+}
+
+}  // namespace
+
+DirectoryWalk PosixPlatform::files_under(const std::string& directory,
+                                         bool (*wanted)(std::string_view name)) {
+    DirectoryWalk walk;
     std::vector<std::string> pending{directory};
     while (!pending.empty()) {
         std::string dir = std::move(pending.back());
         pending.pop_back();
         DIR* d = ::opendir(dir.c_str());
-        if (d == nullptr) continue;
+        if (d == nullptr) {
+            walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
+            continue;
+        }
         const int dfd = ::dirfd(d);
         std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-        while (const struct dirent* e = ::readdir(d)) {
+        for (;;) {
+            errno = 0;
+            const struct dirent* e = ::readdir(d);
+            if (e == nullptr) {
+                if (errno != 0) walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
+                break;
+            }
             const char* name = e->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
             // The entry's type mostly comes with it: a directory or a file not
@@ -184,21 +206,34 @@ std::vector<FoundFile> PosixPlatform::files_under(const std::string& directory,
             struct stat st;
             if (type == DT_UNKNOWN) {
                 if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK
-                                                    : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
             }
             if (type == DT_DIR) {
                 if (name[0] != '.') pending.push_back(prefix + name);
                 continue;
             }
-            if ((type != DT_REG && type != DT_LNK) || !wanted(name)) continue;
+            if (!wanted(name)) continue;
             // a symlink to a regular file is read like the file
-            if (::fstatat(dfd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            found.push_back(FoundFile{prefix + name, static_cast<uint64_t>(st.st_size)});
+            if (::fstatat(dfd, name, &st, 0) != 0) {
+                if (type == DT_LNK || errno == ELOOP)
+                    walk.skipped.push_back({errno == ELOOP ? SkippedEntry::Kind::link_loop
+                                                           : SkippedEntry::Kind::broken_link,
+                                            prefix + name, errno});
+                continue;
+            }
+            if (S_ISDIR(st.st_mode)) continue;  // a symlinked directory: not entered
+            if (!S_ISREG(st.st_mode)) {
+                walk.skipped.push_back({skipped_kind(st.st_mode), prefix + name, 0});
+                continue;
+            }
+            walk.found.push_back(FoundFile{prefix + name, static_cast<uint64_t>(st.st_size)});
         }
         ::closedir(d);
     }
-    return found;
+    return walk;
 }
 
 bool PosixPlatform::is_terminal(int fd) { return ::isatty(fd) == 1; }
@@ -311,19 +346,30 @@ void PosixPlatform::remove_spool(const std::string& name) {
 }
 
 int PosixPlatform::create_temporary_output(std::string& name_template) {
-    if (name_template.size() >= sizeof break_output_path) return -1;
+    if (name_template.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     SignalBlock block;  // no break between creating the file and noting it
-    std::strcpy(break_output_path, name_template.c_str());
-    int fd = ::mkostemp(break_output_path, O_CLOEXEC);
+    int slot = 0;
+    while (slot < max_temporary_outputs && break_output_set[slot]) ++slot;
+    if (slot == max_temporary_outputs) {
+        errno = EMFILE;
+        return -1;
+    }
+    char* path = break_output_paths[slot];
+    std::strcpy(path, name_template.c_str());
+    int fd = ::mkostemp(path, O_CLOEXEC);
     if (fd < 0) return -1;
-    name_template = break_output_path;
-    break_output_set = 1;
+    name_template = path;
+    break_output_set[slot] = 1;
     return fd;
 }
 
-void PosixPlatform::forget_temporary_output() {
+void PosixPlatform::forget_temporary_output(const std::string& name) {
     SignalBlock block;
-    break_output_set = 0;
+    for (int i = 0; i < max_temporary_outputs; ++i)
+        if (break_output_set[i] && name == break_output_paths[i]) break_output_set[i] = 0;
 }
 
 size_t PosixPlatform::largest_heap_block() {

@@ -7,12 +7,12 @@ namespace zeb {
 
 class PosixPlatform : public Platform {
 public:
-    uint64_t free_space(const std::string& directory) override;
+    std::optional<uint64_t> free_space(const std::string& directory) override;
     std::optional<uint64_t> regular_file_size(const std::string& name) override;
     std::vector<FoundFile> find_files(const std::string& pattern) override;
     bool is_directory(const std::string& path) override;
-    std::vector<FoundFile> files_under(const std::string& directory,
-                                       bool (*wanted)(std::string_view name)) override;
+    DirectoryWalk files_under(const std::string& directory,
+                              bool (*wanted)(std::string_view name)) override;
     bool is_terminal(int fd) override;
     int read_key() override;
     void clear_screen(int stderr_fd) override;
@@ -22,7 +22,7 @@ public:
     int create_spool(std::string& name_template, int suffix_len) override;
     void remove_spool(const std::string& name) override;
     int create_temporary_output(std::string& name_template) override;
-    void forget_temporary_output() override;
+    void forget_temporary_output(const std::string& name) override;
     size_t largest_heap_block() override;
 };
 

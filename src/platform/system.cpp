@@ -1,13 +1,17 @@
 #include "platform/system.h"
 
+#include "platform/quiet_thread.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace zeb {
@@ -70,6 +74,36 @@ std::string current_directory_name() {
     if (::getcwd(path, sizeof path) == nullptr) return std::string();
     const std::string p(path);
     return p.substr(p.rfind('/') + 1);
+}
+
+std::string system_reason(int error) {
+    char buf[256];
+    // (the GNU strerror_r, which may return a text of its own rather than fill buf)
+    return ::strerror_r(error, buf, sizeof buf);
+}
+
+int last_error() { return errno; }
+
+std::string module_error() {
+    const char* error = ::dlerror();
+    return error != nullptr ? std::string(error) : std::string();
+}
+
+bool module_failed_for_memory(const std::string& error) {
+    if (error.find("Cannot allocate memory") != std::string::npos ||
+        error.find("cannot allocate memory") != std::string::npos)
+        return true;
+    // (the loader does not say why a mapping failed: under a limit of
+    // memory, that is why)
+    return memory_limited() && error.find("failed to map segment") != std::string::npos;
+}
+
+bool address_space_to_spare(size_t bytes) {
+    void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, bytes);
+    return true;
 }
 
 const char* environment(const char* name) { return std::getenv(name); }

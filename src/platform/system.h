@@ -3,6 +3,7 @@
 // module, the environment and the clock of the run's outputs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,19 @@ std::string program_directory();
 // A shared module, loaded with all its symbols bound; none when it cannot be.
 void* load_module(const std::string& path);
 void* module_symbol(void* module, const char* name);
+// The loader's words for the last module that could not be loaded.
+std::string module_error();
+// Whether those words say that the module could not be loaded for want of
+// memory (its segments could not be mapped under a limit of memory).
+bool module_failed_for_memory(const std::string& error);
+// Whether `bytes` more of address space can be had now (and given back at
+// once): what a part that cannot survive a failed allocation is to have.
+bool address_space_to_spare(size_t bytes);
+
+// The system's words for an errno value ("No such file or directory").
+std::string system_reason(int error);
+// The errno of the last system call that failed.
+int last_error();
 
 // The last part of the current directory's path ("" at the root, or when
 // it cannot be told).

@@ -30,6 +30,7 @@ constexpr size_t default_input_buffer = 4096;
 void start_run(RunContext& ctx, const std::vector<std::string>& args) {
     ctx.platform.attach_break();
     ctx.model.files.entries.clear();
+    ctx.model.files.also_read.clear();
     ctx.settings.options.strike_mode = 1;
     ctx.settings.options.printer_codes = 1;
     ctx.settings.header_line_count = 0;
@@ -94,12 +95,15 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     if (!ctx.settings.rules.first_file_ahead) names[0].clear();
     const bool numbered = ctx.settings.options.number_lines != 0;
     const size_t tab = ctx.settings.rules.tab_stops;
+    const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
     CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
         [&reader, &calls](FileAnalysis& analysis) { reader.sequence_apart(calls, analysis); }, threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered, tab](FileReadAhead& file) { prepare_listing(file, numbered, tab); });
+        [numbered, tab, nul_ends_line](FileReadAhead& file) {
+            prepare_listing(file, numbered, tab, nul_ends_line);
+        });
 }
 
 void list_all_files(RunContext& ctx, ReadAhead* ahead) {
@@ -132,7 +136,11 @@ void list_all_files(RunContext& ctx, ReadAhead* ahead) {
             if (!read) {
                 file = std::make_unique<InputFile>(entry.name);
                 if (!file->is_open()) {
-                    report(ctx.messages, format("%s: Can't open file \"%s\"\n", program, entry.name.c_str()));
+                    const std::string message =
+                        format("%s: Can't open file \"%s\"\n", program, entry.name.c_str());
+                    report(ctx.messages, ctx.settings.rules.reasons_in_messages
+                                             ? with_reason(message, file->error())
+                                             : message);
                     files.input_failed = true;
                     continue;
                 }
@@ -206,7 +214,11 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     page.page_limit = compute_page_limit(settings.options.page_length);
     page.page_number = settings.options.page_number;
     page.section_number = settings.options.section_number;
-    open_outputs(ctx.outputs, settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    // Before any output is opened: the PDF writer, which may not load, and
+    // the outputs that would overwrite an input.
+    load_pdf_writer(ctx.outputs.pdf, settings.mode, ctx.messages);
+    check_outputs_are_not_inputs(settings.mode, files, ctx.messages, ctx.stdin_fd);
+    open_outputs(ctx.outputs, ctx.platform, settings.mode, ctx.messages, ctx.doc.stdout_fd);
     open_pdf(ctx);
     // The threads begin to read ahead while the spool is made. The other
     // files the run writes are open by now: a named file that is one of
@@ -234,8 +246,9 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     FdWriter& out = ctx.doc.standard_output();
     out.flush();
     if (out.failed()) throw WriteFailure{Sink::standard_output};
-    write_pdf(ctx.outputs.pdf, ctx.platform, view, ctx.messages,
-              toc_mode != 1 && ctx.run.spool_name.has_value(), out.position());
+    write_pdf(ctx.outputs.pdf, view, ctx.messages, toc_mode != 1 && ctx.run.spool_name.has_value(),
+              out.position());
+    finish_outputs(ctx.outputs, ctx.messages);
     finish_run(ctx);
 }
 
@@ -278,7 +291,7 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     }
     close_outputs(ctx.outputs);
     remove_spool(ctx);
-    discard_pdf(ctx.outputs.pdf, ctx.platform);
+    discard_pdf(ctx.outputs.pdf);
     if (ctx.run.stdout_fd_before_pdf >= 0) {
         ctx.doc.stdout_fd = ctx.run.stdout_fd_before_pdf;
         ctx.run.stdout_fd_before_pdf = -1;

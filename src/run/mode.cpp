@@ -50,6 +50,11 @@ RunRules project_rules(RunContext& ctx) {
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;
     r.first_file_ahead = true;
+    r.reasons_in_messages = true;
+    r.name_skipped_entries = ctx.settings.mode.verbose;
+    // caret notation, as `cat -v` shows it: ASCII, so the same in the text,
+    // the PDF (whose font has no sign for it) and the JSON
+    r.nul_mark = "^@";
     return r;
 }
 
@@ -62,7 +67,7 @@ void choose_mode(RunContext& ctx) {
     rules = modern ? project_rules(ctx) : RunRules{};
     if (mode.tab_size != 0) rules.tab_stops = static_cast<size_t>(mode.tab_size);
     // C as it is written today, whole files; or a line at a time
-    if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>();
+    if (modern) ctx.doc.reader = std::make_unique<ModernReaderOfC>(analyse_c, ctx.settings.rules.nul_mark);
     else ctx.doc.reader = std::make_unique<LineReaderOfC>();
 }
 

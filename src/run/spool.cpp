@@ -4,6 +4,7 @@
 
 #include "listing/profiles.h"
 #include "platform/file_io.h"
+#include "platform/system.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -21,15 +22,19 @@ constexpr size_t spool_background_buffer = size_t{1} << 20;
 
 }  // namespace
 
+void fail_spool(RunContext& ctx, int error) {
+    const std::string message =
+        format("%s: Can't open temp file!\n", ctx.messages.program_name.c_str());
+    report(ctx.messages, ctx.settings.rules.reasons_in_messages ? with_reason(message, error) : message);
+    end_run(1);
+}
+
 void open_spool(RunContext& ctx) {
     std::string name = "ZEB$XXXXXX.TMP";
     const std::string& dir = ctx.settings.rules.spool_directory;
     if (!dir.empty()) name = (dir.back() == '/' ? dir : dir + "/") + name;
     int fd = ctx.platform.create_spool(name, 4);
-    if (fd < 0) {
-        report(ctx.messages, format("%s: Can't open temp file!\n", ctx.messages.program_name.c_str()));
-        end_run(1);
-    }
+    if (fd < 0) fail_spool(ctx, last_error());
     try {
         ctx.run.spool_name = name;
         ctx.run.spool_out = std::make_unique<FdWriter>(fd, Sink::spool);
@@ -53,14 +58,20 @@ void close_spool(RunContext& ctx) {
 }
 
 // The file system of the spool file, wherever the mode puts it.
-uint64_t free_space(RunContext& ctx) {
+std::optional<uint64_t> free_space(RunContext& ctx) {
     return ctx.platform.free_space(spool_folder(ctx.settings.rules));
 }
 
 void check_spool_space(RunContext& ctx) {
-    uint64_t free = free_space(ctx);
-    uint64_t size = ctx.platform.regular_file_size(*ctx.run.spool_name).value_or(0);
-    if (size < free) return;
+    // A spool that cannot be sized is gone (its folder with it): nothing
+    // to ask about, the run cannot go on.
+    const std::optional<uint64_t> spool = ctx.platform.regular_file_size(*ctx.run.spool_name);
+    if (!spool) fail_spool(ctx, last_error());
+    const uint64_t size = *spool;
+    // nor when the free space cannot be told
+    const std::optional<uint64_t> space = free_space(ctx);
+    if (!space || size < *space) return;
+    const uint64_t free = *space;
     report(ctx.messages, format("Insufficient Disk Space!\n                   \nMinimum of %lu bytes "
                        "needed.                   \n%lu bytes are available\n"
                        "                   \nDo You wish to continue? (Y/N)",

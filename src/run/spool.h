@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace zeb {
 
@@ -12,7 +13,10 @@ struct RunContext;
 // Makes the spool and points the document's output at it.
 void open_spool(RunContext& ctx);
 void close_spool(RunContext& ctx);
-uint64_t free_space(RunContext& ctx);
+std::optional<uint64_t> free_space(RunContext& ctx);
+// "Can't open temp file!" (with the system's reason where the rules ask
+// for it), status 1: the spool cannot be made, or is gone.
+[[noreturn]] void fail_spool(RunContext& ctx, int error);
 void check_spool_space(RunContext& ctx);
 void copy_spool_to_output(RunContext& ctx);
 // Removes the spool file if there is one; safe to call more than once.

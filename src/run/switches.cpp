@@ -155,7 +155,8 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     case Takes::help:
         print_and_end(ctx, usage_text(ctx) + long_options_text());
     case Takes::version:
-        print_and_end(ctx, format("%s " ZEB_VERSION "\n", ctx.messages.program_name.c_str()));
+        // the program's name, not the path it was called by
+        print_and_end(ctx, "zeb " ZEB_VERSION "\n");
     case Takes::paper:
         if (value != "a4" && value != "letter") {
             const char* prog = ctx.messages.program_name.c_str();
@@ -238,6 +239,7 @@ void handle_arguments(RunContext& ctx, const std::vector<std::string>& words) {
             break;
         case 'H': {
             HeaderFile header = read_header_file(ctx.messages, ctx.settings.rules.header_limit, word);
+            ctx.model.files.also_read.push_back(word.substr(2));
             ctx.settings.header_text = std::move(header.text);
             ctx.settings.header_line_count += header.newlines;
             break;

@@ -25,7 +25,7 @@ expect_failure() {
 }
 
 # An unwritable file: refused before any listing starts.
-expect_failure "$ZEB: Can't write PDF file \"$WORK/no/such/dir/x.pdf\"" main.c --pdf="$WORK/no/such/dir/x.pdf"
+expect_failure "$ZEB: Can't write PDF file \"$WORK/no/such/dir/x.pdf\": No such file or directory" main.c --pdf="$WORK/no/such/dir/x.pdf"
 grep -q 'Reading File' "$WORK/err" && fail "an unwritable PDF file is found out only after the listing"
 
 # A missing font names the package to install; no file is made.
@@ -46,7 +46,8 @@ set +e
 got=$?
 set -e
 [ "$got" = 1 ] || fail "zeb without zeb-pdf.so: status $got"
-tail -n 1 "$WORK/err" | grep -q "^$WORK/lonely/zeb: Can't load the PDF writer \".*zeb-pdf.so\"$" ||
+tail -n 1 "$WORK/err" |
+    grep -q "^$WORK/lonely/zeb: Can't load the PDF writer \".*zeb-pdf.so\": cannot open shared object file: No such file or directory$" ||
     fail "zeb without zeb-pdf.so: $(tail -n 1 "$WORK/err")"
 [ ! -e lonely.pdf ] || fail "zeb without zeb-pdf.so wrote a PDF"
 
@@ -57,7 +58,7 @@ if [ -w /dev/full ]; then
     got=$?
     set -e
     [ "$got" = 1 ] || fail "--pdf=- to a full device: status $got"
-    [ "$(tail -n 1 "$WORK/err")" = "$ZEB: Can't write PDF file \"-\"" ] || fail "--pdf=- to a full device: $(tail -n 1 "$WORK/err")"
+    [ "$(tail -n 1 "$WORK/err")" = "$ZEB: Can't write PDF file \"-\": No space left on device" ] || fail "--pdf=- to a full device: $(tail -n 1 "$WORK/err")"
 fi
 
 # A full disk: a file system too small for the PDF (a small tmpfs, when
@@ -66,7 +67,7 @@ mkdir "$WORK/small"
 if mount -t tmpfs -o size=40k tmpfs "$WORK/small" 2> /dev/null; then
     trap 'umount "$WORK/small"; rm -rf "$WORK"' EXIT
     echo old > "$WORK/small/x.pdf"
-    expect_failure "$ZEB: Can't write PDF file \"$WORK/small/x.pdf\"" -@files.lst --pdf="$WORK/small/x.pdf"
+    expect_failure "$ZEB: Can't write PDF file \"$WORK/small/x.pdf\": No space left on device" -@files.lst --pdf="$WORK/small/x.pdf"
     [ "$(cat "$WORK/small/x.pdf")" = old ] || fail "a full disk left a partial PDF in place of the old one"
     [ "$(ls "$WORK/small")" = x.pdf ] || fail "a full disk left $(ls "$WORK/small")"
     echo "full disk: refused, nothing left"

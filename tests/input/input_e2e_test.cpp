@@ -9,7 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -294,6 +298,116 @@ TEST_F(SmallInputDisk, EmptyResponseFileOnAFullDriveEnds) {
     EXPECT_EQ(r.err, kBanner + response_message(0, 0));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(left_in_small(), std::vector<std::string>{"filler"});
+}
+
+// ---------------------------------------------------------------------------
+// Directory walks (--modern): what a walk cannot read is an input that
+// failed, reported with the system's reason; what it skips is named with
+// --verbose.
+
+// Directories nested under `top` (which exists) until their path is longer
+// than the system takes in one name; made and removed through descriptors,
+// as no one name reaches the deepest. Returns the path of the first one
+// whose name is too long.
+class DeepDirectories {
+public:
+    explicit DeepDirectories(const std::string& top) {
+        const std::string level(200, 'd');
+        std::string path = top;
+        int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        while (fd >= 0 && path.size() <= PATH_MAX) {
+            if (::mkdirat(fd, level.c_str(), 0755) != 0) break;
+            fds_.push_back(fd);
+            fd = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+            path += "/" + level;
+            if (too_long_.empty() && path.size() >= PATH_MAX) too_long_ = path;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ~DeepDirectories() {
+        const std::string level(200, 'd');
+        for (auto it = fds_.rbegin(); it != fds_.rend(); ++it) {
+            ::unlinkat(*it, level.c_str(), AT_REMOVEDIR);
+            ::close(*it);
+        }
+    }
+    const std::string& too_long() const { return too_long_; }
+
+private:
+    std::vector<int> fds_;
+    std::string too_long_;
+};
+
+TEST(InputE2E, ADirectoryWalkReportsWhatItCannotRead) {
+    struct Case {
+        const char* what;
+        bool made;  // the case can be made here
+        std::string unreadable;
+        const char* reason;
+    };
+    TempDir tree;
+    tree.write("a.c", "int a(void)\n{\n}\n");
+    ASSERT_EQ(::mkdir(tree.file("shut").c_str(), 0755), 0);
+    tree.write("shut/s.c", "int s(void)\n{\n}\n");
+    ASSERT_EQ(::chmod(tree.file("shut").c_str(), 0), 0);
+    ASSERT_EQ(::mkdir(tree.file("deep").c_str(), 0755), 0);
+    DeepDirectories deep(tree.file("deep"));
+    ASSERT_FALSE(deep.too_long().empty());
+    // (permissions do not stop root)
+    const Case cases[] = {
+        {"a path too long", true, deep.too_long(), "File name too long"},
+        {"a directory that cannot be opened", ::geteuid() != 0, tree.file("shut"),
+         "Permission denied"},
+    };
+    RunOptions o;
+    o.cwd = tree.path();
+    RunResult r = run_zeb({"--modern", "-t", tree.path()}, o);
+    ::chmod(tree.file("shut").c_str(), 0755);
+    EXPECT_EQ(r.status, 1);  // after the whole document
+    EXPECT_NE(r.out.find("Module: " + tree.file("a.c")), std::string::npos) << "the rest was listed";
+    std::string want;
+    for (const Case& c : cases)
+        if (c.made) want += "zeb: Can't read directory \"" + c.unreadable + "\": " + c.reason + "\n";
+    EXPECT_EQ(r.err, want);
+    // (the sorted order of the messages: deep/... before shut)
+}
+
+TEST(InputE2E, VerboseNamesWhatADirectoryWalkSkips) {
+    TempDir tree;
+    tree.write("src/ok.c", "int ok(void)\n{\n}\n");
+    ASSERT_EQ(::mkfifo(tree.file("src/fifo.c").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", tree.file("src/dev.c").c_str()), 0);
+    ASSERT_EQ(::symlink("missing.c", tree.file("src/broken.c").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.c", tree.file("src/loop.c").c_str()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = tree.file("src/sock.c");
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sock_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ::close(sock);
+
+    RunOptions o;
+    o.cwd = tree.path();
+    RunResult quiet = run_zeb({"--modern", "-t", "src"}, o);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "") << "skipped entries are named only with --verbose";
+    RunResult r = run_zeb({"--modern", "--verbose", "-t", "src"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, quiet.out);
+    EXPECT_NE(r.out.find("Module: src/ok.c"), std::string::npos);
+    EXPECT_NE(r.err.find("ZEB - A  C  Source Code Printing and Cross Reference Utility\n"
+                         "Version 3.4  May 1990\n"
+                         "zeb: skipped \"src/broken.c\": a broken symbolic link\n"
+                         "zeb: skipped \"src/dev.c\": a device\n"
+                         "zeb: skipped \"src/fifo.c\": a FIFO\n"
+                         "zeb: skipped \"src/loop.c\": a loop of symbolic links\n"
+                         "zeb: skipped \"src/sock.c\": a socket\n"
+                         "Reading File #  1 of   1: \" src/ok.c \"\n"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -91,6 +91,18 @@ grep -q 'label="say \\"hi\\".c"' "$OUT/odd-names.dot" || fail "odd names: the qu
 grep -q 'label="back\\\\slash.c"' "$OUT/odd-names.dot" || fail "odd names: the backslash is not escaped"
 echo "ok: odd names spelled as the schema says"
 
+# Names longer than Graphviz reads in one string (16,384 bytes): split by
+# DOT's rule, "..." + "...", so that dot takes the graphs, the label whole.
+LONG=$WORK/long
+mkdir -p "$LONG"
+long_name=$(printf 'f%.0s' $(seq 1 20000))
+printf 'int %s(void)\n{\n    return helper(1);\n}\n\nint helper(int x)\n{\n    return %s();\n}\n' \
+    "$long_name" "$long_name" > "$LONG/long.c"
+check_run long-names "$LONG" --modern long.c
+dot -Tdot "$OUT/long-names.dot" | tr -d '\\\n' | grep -q "label=$long_name" ||
+    fail "long names: the label is not the whole name"
+echo "ok: a name of 20,000 characters gives graphs that dot reads"
+
 # The other mode, where this build has it.
 if (cd "$EX" && "$ZEB" --modern -t main.c < /dev/null > /dev/null 2>&1); then
     modes="default modern"

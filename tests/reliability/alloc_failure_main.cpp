@@ -15,10 +15,10 @@
 // "Input Buffer failed to allocate.\n" and go on to the same document as a
 // run without failure. A nothrow request that the standard library answers
 // another way (the temporary buffer of a stable sort) may fail unseen, as
-// long as the document is the same. No run may leave a spool file or crash;
-// the runs of each scenario happen in a child process, so that a crash is
-// reported with its N and the following N are still tried. A run must also
-// give back every descriptor it opened.
+// long as the document is the same. No run may leave a spool file or a
+// temporary output file, or crash; the runs of each scenario happen in a
+// child process, so that a crash is reported with its N and the following N
+// are still tried. A run must also give back every descriptor it opened.
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -148,7 +148,7 @@ namespace {
 
 class QuietPlatform : public zeb::PosixPlatform {
 public:
-    uint64_t free_space(const std::string&) override { return 1ull << 40; }
+    std::optional<uint64_t> free_space(const std::string&) override { return 1ull << 40; }
     int read_key() override { return -1; }
     void clear_screen(int) override {}
     std::string timestamp() override { return "Thu Jan 01 00:00:00 1970"; }
@@ -202,6 +202,9 @@ const Scenario scenarios[] = {
     {"standard input and a file, page order, no table", {"-t-", "-s", "-", "b.c"}, true},
     {"table only, narrow pages", {"-t", "-w40", "-l20", "a.c", "b.c"}, false},
     {"standard output on a full device", {"a.c", "b.c"}, false, true},
+    // each written to a temporary file beside its name: none may be left
+    {"the outputs besides the text", {"--json=o.json", "--dot=o.dot", "--dot-modules=o.mod", "a.c", "b.c"},
+     false},
 };
 
 int temp_stream() {

@@ -37,6 +37,7 @@ struct ChildOptions {
     std::string stdin_path;
     std::string stdout_path;        // else a pipe read by the test
     std::string stderr_path;        // else a pipe read by the test
+    std::vector<std::string> env;   // "NAME=value", added to the pinned environment
 };
 
 struct ChildResult {
@@ -181,6 +182,7 @@ private:
         argv.push_back(nullptr);
         std::vector<std::string> env_s = {"SOURCE_DATE_EPOCH=0", "TZ=UTC", "LC_ALL=C",
                                           "PATH=/usr/bin:/bin"};
+        env_s.insert(env_s.end(), opts_.env.begin(), opts_.env.end());
         // Sanitizer settings of the test run reach the child too.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* v = std::getenv(name)) env_s.push_back(std::string(name) + "=" + v);

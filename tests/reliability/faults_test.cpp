@@ -168,6 +168,34 @@ TEST(FaultBreakSignal, RemovesAPdfNotYetInPlace) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
 }
 
+// A break while the outputs wait for the listing: every output is written
+// to a temporary file beside its name until the end, so nothing at the
+// names has changed, and the temporary files go.
+TEST(FaultBreakSignal, LeavesEveryOutputAsItWas) {
+    IgnoreSigpipe ignore;
+    zebtest::TempDir dir;
+    dir.write("old.json", "old\n");
+    ChildOptions o;
+    o.args = {"--json=old.json", "--dot=new.dot", "--dot-modules=new.modules", "--pdf=new.pdf"};
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    Child child(o);
+    ASSERT_TRUE(child.feed("int main()\n{\n"));  // the input stays open: the run waits
+    bool made = eventually([&] {
+        for (const std::string& name : names_in(dir.path()))
+            if (name.rfind("new.pdf.", 0) == 0) return true;
+        return false;
+    });
+    ASSERT_TRUE(made) << "the outputs were never opened";
+    EXPECT_EQ(zebtest::read_file(dir.file("old.json")), "old\n") << "emptied before the listing";
+    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+    ChildResult r = child.wait(20);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"old.json"});
+    EXPECT_EQ(zebtest::read_file(dir.file("old.json")), "old\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Reliability, FaultBreakSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
                              switch (info.param) {
@@ -280,6 +308,83 @@ INSTANTIATE_TEST_SUITE_P(Reliability, FaultSpoolDeviceFull, ::testing::Values(""
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).empty() ? std::string("AllSections")
                                                                     : std::string("TableOnly");
+                         });
+
+// An output on a file system that fills up: the file it replaces stays as
+// it was, and no part of the new one is left.
+TEST(FaultOutputDeviceFull, LeavesTheOldFileAsItWas) {
+    zebtest::TempDir inputs;
+    inputs.write("big.c", make_source("fill", 2000, 1));  // a JSON of some 400 KB
+    zebtest::TempDir base;
+    const std::string where = base.file("small");
+    Mount small(where, "size=64k,mode=0755", 0);
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (" << small.error()
+                     << "); the full output device is not tested";
+    const std::string old = where + "/out.json";
+    {
+        std::FILE* f = std::fopen(old.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("old\n", f);
+        std::fclose(f);
+    }
+    ChildOptions o;
+    o.args = {"--modern", "-t", "--json=" + old, "big.c"};
+    o.cwd = inputs.path();
+    ChildResult r = zebrel::run_child(o);
+
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(ends_with(r.err, "zeb: Can't write JSON file \"" + old + "\": No space left on device\n"))
+        << r.err;
+    EXPECT_EQ(zebtest::read_file(old), "old\n");
+    EXPECT_EQ(names_in(where), std::vector<std::string>{"out.json"});
+    EXPECT_EQ(names_in(inputs.path()), std::vector<std::string>{"big.c"});
+}
+
+// ---------------------------------------------------------------------------
+// The spool's folder vanishes while the listing is made: the spool is gone
+// with it, which is said as such, never as a full disk.
+
+class FaultVanishedSpoolFolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FaultVanishedSpoolFolder, IsTheSpoolThatCannotBeOpened) {
+    const bool modern = GetParam();
+    IgnoreSigpipe ignore;
+    zebtest::TempDir base;
+    // the spool's folder: TMPDIR with --modern, the current directory without
+    const std::string folder = base.file("spool");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ChildOptions o;
+    o.args = modern ? std::vector<std::string>{"--modern"} : std::vector<std::string>{"-"};
+    o.cwd = modern ? base.path() : folder;
+    if (modern) o.env = {"TMPDIR=" + folder};
+    o.stdin_pipe = true;
+    Child child(o);
+    ASSERT_TRUE(child.feed("int main()\n{\n\treturn 0;\n"));  // the input stays open
+    std::vector<std::string> spools;
+    ASSERT_TRUE(eventually([&] { return !(spools = spool_files_in(folder)).empty(); }))
+        << "no spool was made";
+    ASSERT_EQ(::unlink((folder + "/" + spools[0]).c_str()), 0);
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    ASSERT_TRUE(child.feed("}\n"));
+    child.close_stdin();
+    ChildResult r = child.wait(20);
+
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 1);
+    // the default mode's text; --modern adds the system's reason
+    const std::string want = modern ? "zeb: Can't open temp file!: No such file or directory\n"
+                                    : "zeb: Can't open temp file!\n";
+    EXPECT_TRUE(ends_with(r.err, want)) << r.err;
+    EXPECT_EQ(r.err.find("Insufficient Disk Space"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(base.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, FaultVanishedSpoolFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Modern") : std::string("Default");
                          });
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // status and that no spool file is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -215,6 +216,69 @@ TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
     }
     EXPECT_GT(memory_messages, 0) << "no limit was tight enough to be tried";
     EXPECT_GT(documents, 0) << "no limit was loose enough for a run";
+#endif
+}
+
+// The same with a PDF (and other outputs), whose writer loads Cairo: every
+// limit ends with the PDF or with the memory message, never by a signal or
+// another message, and leaves no spool and no temporary output.
+TEST(Hardening, EveryAddressSpaceLimitWithAPdfEndsWithTheMemoryMessageOrThePdf) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need far more address space than the limits tried";
+#else
+    struct Case {
+        const char* what;
+        const char* args;
+        int files;  // f0.c ... of that many
+        int from, to, step;  // the limits, in KiB
+    };
+    const Case cases[] = {
+        {"one file", "--pdf=o.pdf f*.c", 1, 4096, 40960, 512},
+        {"300 files, --modern, with JSON", "--modern --pdf=o.pdf --json=o.json f*.c", 300, 16384,
+         49152, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        std::vector<std::string> inputs;
+        for (int f = 0; f < c.files; ++f) {
+            const std::string n = std::to_string(f);
+            t.write("f" + n + ".c", "int f" + n + "(int x)\n{\n\treturn g" + n + "(x) + f" +
+                                        std::to_string(f + 1) + "(x);\n}\n");
+            inputs.push_back("f" + n + ".c");
+        }
+        std::sort(inputs.begin(), inputs.end());
+        int memory_messages = 0, documents = 0;
+        for (int kib = c.from; kib <= c.to; kib += c.step) {
+            SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+            ShellResult r = run_script("ulimit -v " + std::to_string(kib) + "\nexec \"$ZEB\" " +
+                                           c.args + "\n",
+                                       t.path());
+            std::vector<std::string> left = t.list();
+            left.erase(std::remove_if(left.begin(), left.end(),
+                                      [](const std::string& n) { return n.ends_with(".c"); }),
+                       left.end());
+            if (r.status == 127) {
+                // the loader could not map the program or its first thread
+                EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
+                            r.err.find("cannot allocate TLS data structures for initial thread") !=
+                                std::string::npos)
+                    << r.err;
+                EXPECT_EQ(left, std::vector<std::string>{});
+            } else if (r.status == 1) {
+                EXPECT_TRUE(ends_with(r.err, "\nMemory Allocation Error\n")) << r.err;
+                EXPECT_EQ(left, std::vector<std::string>{}) << "a spool or an output was left";
+                ++memory_messages;
+            } else {
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(read_file(t.file("o.pdf")).substr(0, 5), "%PDF-");
+                EXPECT_EQ(left.size(), std::string(c.args).find("--json") != std::string::npos ? 2u : 1u);
+                ++documents;
+            }
+        }
+        EXPECT_GT(memory_messages, 0) << "no limit was tight enough to be tried";
+        EXPECT_GT(documents, 0) << "no limit was loose enough for a run";
+    }
 #endif
 }
 

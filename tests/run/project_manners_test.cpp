@@ -104,7 +104,8 @@ TEST(ProjectManners, StandardErrorToAFileHoldsEveryMessageAndNothingElse) {
     Outcome r = run_zeb_to_files({"--modern", "src/main.c", "missing.c", "src/lib/helper.c"},
                              dir.path(), pinned_env({}), scratch);
     EXPECT_EQ(r.status, 1);  // missing.c could not be listed
-    EXPECT_EQ(r.err, "zeb: Can't open file \"missing.c\"\n");
+    // (the message of the default mode, with the system's reason)
+    EXPECT_EQ(r.err, "zeb: Can't open file \"missing.c\": No such file or directory\n");
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
     EXPECT_EQ(r.out.find("Module: src/main.c"), r.out.find("Module:"));  // the document is there
 }
@@ -169,7 +170,7 @@ TEST(ProjectSpool, GoesToTmpdirAndNowhereElse) {
     Outcome r = run_zeb_to_files({"--modern", "src"}, dir.path(),
                              pinned_env({"TMPDIR=" + tmp.path() + "/absent"}), scratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zeb: Can't open temp file!\n");
+    EXPECT_EQ(r.err, "zeb: Can't open temp file!: No such file or directory\n");
     EXPECT_EQ(r.out, "");
 
     r = run_zeb_to_files({"--modern", "src"}, dir.path(), pinned_env({"TMPDIR=" + tmp.path()}),

@@ -22,7 +22,7 @@ public:
     int breaks_attached = 0;
 
     std::string free_space_asked;  // the directory of the last free_space
-    uint64_t free_space(const std::string& directory) override {
+    std::optional<uint64_t> free_space(const std::string& directory) override {
         free_space_asked = directory;
         return free;
     }
