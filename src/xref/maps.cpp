@@ -1,8 +1,8 @@
 #include "xref/maps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/settings.h"
 #include "model/view.h"
@@ -22,56 +22,112 @@ std::string_view trailing(std::string_view path, size_t parts) {
     return path.substr(at + 1);
 }
 
+// The functions in the order of their names: a walk in order of the tree,
+// which keeps the functions of one name side by side.
+template <class Visit>
+void in_name_order(const FunctionNode* root, Visit visit) {
+    std::vector<const FunctionNode*> stack;
+    for (const FunctionNode* n = root; n != nullptr || !stack.empty();) {
+        if (n != nullptr) {
+            stack.push_back(n);
+            n = n->left;
+            continue;
+        }
+        n = stack.back();
+        stack.pop_back();
+        visit(*n->info);
+        n = n->right;
+    }
+}
+
+// The parts of a path from its end: "fs/ext2/inode.c" is "inode.c/ext2/fs".
+std::string parts_from_the_end(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    size_t end = path.size();
+    for (;;) {
+        const size_t slash = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
+        const size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+        if (!out.empty()) out += '/';
+        out.append(path.substr(begin, end - begin));
+        if (slash == std::string_view::npos) return out;
+        end = slash;
+    }
+}
+
+// The whole parts two such texts begin with alike.
+size_t leading_parts_shared(std::string_view a, std::string_view b) {
+    size_t shared = 0, i = 0;
+    for (;; ++i) {
+        const bool a_end = i == a.size() || a[i] == '/', b_end = i == b.size() || b[i] == '/';
+        if (a_end && b_end) {
+            ++shared;
+            if (i == a.size() || i == b.size()) return shared;
+            continue;
+        }
+        if (a_end || b_end || a[i] != b[i]) return shared;
+    }
+}
+
 // For each function whose name another function of the run shares, the
 // shortest trailing part of its file's path that no other of them ends in.
 std::vector<std::string_view> distinguishing_paths(const ModelView& view) {
     const FunctionIndex& index = view.index();
     std::vector<std::string_view> shown(static_cast<size_t>(index.id_count()) + 1);
-    std::unordered_map<std::string_view, std::vector<const FunctionInfo*>> by_name;
-    for (int id = 1; id <= index.id_count(); ++id)
-        if (const FunctionInfo* f = index.by_id(id)) by_name[f->name].push_back(f);
     const auto& files = view.files().entries;
     auto path_of = [&](const FunctionInfo* f) -> std::string_view {
         const size_t i = static_cast<size_t>(f->file_index);
         return i < files.size() ? std::string_view(display_name(files[i])) : std::string_view();
     };
-    for (const auto& [name, same] : by_name) {
-        if (same.size() < 2) continue;
-        for (const FunctionInfo* f : same) {
-            const std::string_view path = path_of(f);
-            std::string_view part = path;
-            for (size_t parts = 1;; ++parts) {
-                part = trailing(path, parts);
-                const bool alone = std::none_of(same.begin(), same.end(), [&](const FunctionInfo* g) {
-                    if (g == f) return false;
-                    const std::string_view other = path_of(g);
-                    return other.size() >= part.size() &&
-                           other.substr(other.size() - part.size()) == part &&
-                           (other.size() == part.size() || other[other.size() - part.size() - 1] == '/');
-                });
-                if (alone || part == path) break;
-            }
-            shown[static_cast<size_t>(f->id)] = part;
+    // Of paths in the order of their parts read from the end, a path shares
+    // the most trailing parts with one beside it: it needs one part more.
+    std::vector<const FunctionInfo*> same;
+    std::vector<std::pair<std::string, const FunctionInfo*>> reversed;
+    auto tell_apart = [&]() {
+        reversed.clear();
+        for (const FunctionInfo* f : same) reversed.emplace_back(parts_from_the_end(path_of(f)), f);
+        std::sort(reversed.begin(), reversed.end());
+        for (size_t i = 0; i < reversed.size(); ++i) {
+            size_t shared = 0;
+            if (i > 0) shared = std::max(shared, leading_parts_shared(reversed[i - 1].first, reversed[i].first));
+            if (i + 1 < reversed.size())
+                shared = std::max(shared, leading_parts_shared(reversed[i].first, reversed[i + 1].first));
+            const FunctionInfo* f = reversed[i].second;
+            shown[static_cast<size_t>(f->id)] = trailing(path_of(f), shared + 1);
         }
-    }
+    };
+    in_name_order(view.model.toc.function_tree, [&](const FunctionInfo& f) {
+        if (!same.empty() && same.front()->name != f.name) {
+            if (same.size() > 1) tell_apart();
+            same.clear();
+        }
+        same.push_back(&f);
+    });
+    if (same.size() > 1) tell_apart();
     return shown;
 }
 
 std::string function_label(const ModelView& view, const FunctionInfo& f, const TocEntry& definition,
                            const std::vector<std::string_view>& paths) {
     const RunRules& rules = view.settings.rules;
-    std::string label = f.name;
+    const size_t id = static_cast<size_t>(f.id);
+    const std::string_view path = id < paths.size() ? paths[id] : std::string_view();
+    std::string label;
+    label.reserve(f.name.size() + path.size() + 20);
+    label = f.name;
     if (rules.map_static_marks && view.is_static(static_cast<size_t>(definition.definition)))
         label += static_mark;
-    const size_t id = static_cast<size_t>(f.id);
-    if (id < paths.size() && !paths[id].empty()) {
+    if (!path.empty()) {
         label += " [";
-        label += paths[id];
+        label += path;
         label += ']';
     }
     if (rules.map_pages) {
+        // (a call of printf, or a string of the number, costs more than the rest)
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, definition.page).ptr;
         label += " (";
-        label += std::to_string(definition.page);  // (a call of printf costs more than the rest)
+        label.append(digits, static_cast<size_t>(end - digits));
         label += ')';
     }
     return label;
