@@ -166,11 +166,11 @@ void ModernReaderOfC::record_use(Findings& findings, const ListingPoint& at, siz
         findings.use_marks.push_back({call.offset, static_cast<uint32_t>(call.callee.size()), SpanKind::call,
                                       table.ref_count()});
     if (names_.of_call.empty()) {
-        table.record(at.file_index, caller.function_id, call.callee, line, caller.definition);
+        table.record(at.file_index, caller.function_id, call.callee, line, caller.definition, !call.is_call);
         return;
     }
     table.record_numbered(at.file_index, caller.function_id, numbers_[names_.of_call[k]], line,
-                          caller.definition);
+                          caller.definition, !call.is_call);
 }
 
 bool ModernReaderOfC::read_line(Findings& findings, const ListingPoint& at, int page_number,

@@ -75,14 +75,21 @@ int NameNumbers::find(std::string_view name) const {
 }
 
 void CallTable::record(int file_index, int caller_id, std::string_view name, int line,
-                       int caller_definition) {
+                       int caller_definition, bool is_reference) {
     record_numbered(file_index, caller_id, name_numbers.number_of(name, names), line,
-                    caller_definition);
+                    caller_definition, is_reference);
 }
 
 void CallTable::record_numbered(int file_index, int caller_id, int number, int line,
-                                int caller_definition) {
-    call_refs.push_back(CallRef{file_index, caller_id, line, caller_definition, number, 0});
+                                int caller_definition, bool is_reference) {
+    CallRef r;
+    r.file_index = file_index;
+    r.caller_id = caller_id;
+    r.line = line;
+    r.caller_definition = caller_definition;
+    r.name = static_cast<uint32_t>(number);
+    r.is_reference = is_reference;
+    call_refs.push_back(r);
 }
 
 }  // namespace zeb

@@ -18,7 +18,10 @@ struct CallRef {
     int caller_id = 0;
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
-    int name = 0;       // the callee's number in CallTable::name_numbers
+    uint32_t name : 31 = 0;      // the callee's number in CallTable::name_numbers
+    // a name used without a call (taken as a value: a pointer, a table
+    // entry), where the reader tells; else a name called
+    uint32_t is_reference : 1 = 0;
     int callee_id = 0;  // set by the linking: the function it leads to, 0 none
     // callee_id of a use that several functions may answer
     static constexpr int ambiguous = -1;
@@ -60,10 +63,10 @@ struct CallTable {
     // Records a reference; its name is numbered when first met, so that the
     // linking resolves each distinct name once.
     void record(int file_index, int caller_id, std::string_view name, int line,
-                int caller_definition);
+                int caller_definition, bool is_reference = false);
     // The same for a name numbered already.
     void record_numbered(int file_index, int caller_id, int number, int line,
-                         int caller_definition);
+                         int caller_definition, bool is_reference = false);
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     // The name a reference uses.
     std::string_view callee_of(const CallRef& ref) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "model/hash_table.h"
@@ -107,10 +108,17 @@ private:
 // The hash of a name with the letters A-Z taken as a-z.
 uint64_t folded_hash(std::string_view name);
 
-// The module relations the linking builds: one list per module.
+// The module relations the linking builds: one list per module; and, for a
+// name used in a file where several functions stand equally near, their ids.
 struct XrefState {
     std::vector<XrefNode*> module_uses = std::vector<XrefNode*>(max_files);
     std::vector<XrefNode*> module_used_by = std::vector<XrefNode*>(max_files);
+    std::unordered_map<uint64_t, std::vector<int>> ambiguous;  // by ambiguity_key
 };
+
+// The key of a name (its number) used in a file.
+inline uint64_t ambiguity_key(uint32_t name, int file_index) {
+    return static_cast<uint64_t>(name) << 32 | static_cast<uint32_t>(file_index);
+}
 
 }  // namespace zeb

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -37,6 +38,12 @@ struct ModeOptions {
     std::optional<std::string> json_file;         // --json=FILE ("-": standard output)
     std::optional<std::string> dot_file;          // --dot=FILE
     std::optional<std::string> dot_modules_file;  // --dot-modules=FILE
+    // The call graph drawn from these functions only (--dot-root=NAME, any
+    // number), at most dot_depth steps (--dot-depth=N; -1: no limit), to
+    // what they call or, with --dot-callers, from what calls them.
+    std::vector<std::string> dot_roots;
+    int dot_depth = -1;
+    bool dot_callers = false;
     std::optional<std::string> pdf_file;          // --pdf=FILE
     std::string paper;                            // --paper=a4|letter; empty: the system's
     int tab_size = 0;                             // --tab-size=N (1 to 16); 0: the mode's

@@ -59,6 +59,13 @@ public:
     // The definition a call leads to: the first definition of the function
     // its name resolved to, or -1.
     int callee_definition(const CallRef& r) const { return first_definition(r.callee_id); }
+    // The functions a use may mean where several stand equally near (its
+    // callee_id is CallRef::ambiguous); none for any other use.
+    const std::vector<int>* candidates(const CallRef& r) const {
+        if (r.callee_id != CallRef::ambiguous) return nullptr;
+        auto it = model.xref.ambiguous.find(ambiguity_key(r.name, r.file_index));
+        return it != model.xref.ambiguous.end() ? &it->second : nullptr;
+    }
 
     // The modules whose functions module m calls, and those that call its.
     const XrefNode* uses(int m) const { return list_of(model.xref.module_uses, m); }

@@ -111,18 +111,82 @@ void write_dot_string(FdWriter& out, std::string_view text, std::string& scratch
     write_quoted(out, escaped);
 }
 
+namespace {
+
+// Each distinct pair of a calling definition and the definition its call
+// leads to, in the order its first call was recorded.
+std::vector<std::pair<uint32_t, uint32_t>> call_pairs(const ModelView& view) {
+    const std::vector<CallRef>& refs = view.calls();
+    size_t linked = 0;  // (the set is made for these alone: most calls lead nowhere)
+    for (const CallRef& r : refs) linked += r.caller_definition >= 0 && view.callee_definition(r) >= 0;
+    PairSet seen(linked);
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (const CallRef& r : refs) {
+        const int from = r.caller_definition, to = view.callee_definition(r);
+        if (from < 0 || to < 0) continue;
+        if (seen.add(static_cast<uint32_t>(from), static_cast<uint32_t>(to)))
+            pairs.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
+    }
+    return pairs;
+}
+
+constexpr int unreached = -1;
+
+// The steps from the roots to each definition along the pairs (against
+// them for the callers), unreached where there is no way; every definition
+// at 0 when there are no roots.
+std::vector<int> steps_from_roots(const ModelView& view, const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    const ModeOptions& mode = view.settings.mode;
+    const size_t count = view.definition_count();
+    std::vector<int> steps(count, mode.dot_roots.empty() ? 0 : unreached);
+    if (mode.dot_roots.empty()) return steps;
+    std::vector<std::vector<uint32_t>> next(count);
+    for (const auto& [from, to] : pairs) {
+        if (mode.dot_callers) next[to].push_back(from);
+        else next[from].push_back(to);
+    }
+    std::vector<uint32_t> queue;
+    for (size_t d = 0; d < count; ++d) {
+        if (!view.has_definition(d)) continue;
+        for (const std::string& root : mode.dot_roots) {
+            if (view.name(d) == root) {
+                steps[d] = 0;
+                queue.push_back(static_cast<uint32_t>(d));
+                break;
+            }
+        }
+    }
+    for (size_t k = 0; k < queue.size(); ++k) {
+        const uint32_t d = queue[k];
+        if (mode.dot_depth >= 0 && steps[d] >= mode.dot_depth) continue;
+        for (uint32_t n : next[d]) {
+            if (steps[n] != unreached) continue;
+            steps[n] = steps[d] + 1;
+            queue.push_back(n);
+        }
+    }
+    return steps;
+}
+
+}  // namespace
+
 void write_call_graph(const ModelView& view, FdWriter& out) {
     std::string scratch;
     out.write("digraph \"calls\" {\n  node [shape=ellipse];\n");
-    // The definitions of each file, in the order found.
+    const std::vector<std::pair<uint32_t, uint32_t>> pairs = call_pairs(view);
+    const std::vector<int> steps = steps_from_roots(view, pairs);
+    // The definitions of each file that are drawn, in the order found.
     const int file_count = view.file_count();
     std::vector<std::vector<size_t>> of_file(static_cast<size_t>(file_count));
     for (size_t d = 0; d < view.definition_count(); ++d) {
+        if (steps[d] == unreached) continue;
         int f = view.definition(d).file_index;
         if (f >= 0 && f < file_count) of_file[static_cast<size_t>(f)].push_back(d);
     }
     std::string name, text;
+    const bool whole = view.settings.mode.dot_roots.empty();
     for (int f = 0; f < file_count; ++f) {
+        if (!whole && of_file[static_cast<size_t>(f)].empty()) continue;
         name.clear();
         escape_into(name, display_name(view.files().entries[static_cast<size_t>(f)]), scratch);
         out.write("  subgraph cluster_");
@@ -134,15 +198,14 @@ void write_call_graph(const ModelView& view, FdWriter& out) {
             write_definition(out, view, d, name, scratch, text);
         out.write("  }\n");
     }
-    // Each pair once, in the order its first call was recorded.
-    const std::vector<CallRef>& refs = view.calls();
-    size_t linked = 0;  // (the set is made for these alone: most calls lead nowhere)
-    for (const CallRef& r : refs) linked += r.caller_definition >= 0 && view.callee_definition(r) >= 0;
-    PairSet drawn(linked);
-    for (const CallRef& r : refs) {
-        int from = r.caller_definition, to = view.callee_definition(r);
-        if (from < 0 || to < 0) continue;
-        if (!drawn.add(static_cast<uint32_t>(from), static_cast<uint32_t>(to))) continue;
+    // A pair is drawn when the walk went along it: from a definition it
+    // reached short of the depth to one it reached.
+    const int depth = view.settings.mode.dot_depth;
+    const bool callers = view.settings.mode.dot_callers;
+    for (const auto& [from, to] : pairs) {
+        const uint32_t near = callers ? to : from, far = callers ? from : to;
+        if (steps[near] == unreached || steps[far] == unreached) continue;
+        if (!whole && depth >= 0 && steps[near] >= depth) continue;
         out.write("  d");
         write_number(out, from);
         out.write(" -> d");
@@ -156,7 +219,17 @@ void write_module_graph(const ModelView& view, FdWriter& out) {
     std::string scratch;
     out.write("digraph \"modules\" {\n  node [shape=box];\n");
     const int file_count = view.file_count();
+    // (a file's use of its own functions is no relation between files)
+    std::vector<char> related(static_cast<size_t>(file_count), 0);
     for (int m = 0; m < file_count; ++m) {
+        for (const XrefNode* n = view.uses(m); n; n = n->next) {
+            if (n->value == m) continue;
+            related[static_cast<size_t>(m)] = 1;
+            related[static_cast<size_t>(n->value)] = 1;
+        }
+    }
+    for (int m = 0; m < file_count; ++m) {
+        if (!related[static_cast<size_t>(m)]) continue;
         out.write("  m");
         write_number(out, m);
         out.write(" [label=");
@@ -165,6 +238,7 @@ void write_module_graph(const ModelView& view, FdWriter& out) {
     }
     for (int m = 0; m < file_count; ++m) {
         for (const XrefNode* n = view.uses(m); n; n = n->next) {
+            if (n->value == m) continue;
             out.write("  m");
             write_number(out, m);
             out.write(" -> m");

@@ -28,6 +28,8 @@ namespace {
 // It writes into a buffer that is handed to our writer, and emptied,
 // whenever it holds a block: the document is never held whole.
 using Json = rapidjson::Writer<rapidjson::StringBuffer>;
+// The schema the document follows (doc/zeb.schema.json), by its version.
+constexpr const char json_schema_id[] = "https://zeb.invalid/schema/2/zeb.schema.json";
 constexpr size_t block_size = 64 * 1024;
 
 class JsonDocument {
@@ -123,6 +125,8 @@ private:
         json_.StartObject();
         key("\"version\"");
         text(ZEB_VERSION);
+        key("\"schema\"");
+        text(json_schema_id);
         key("\"mode\"");
         text(view_.settings.mode.modern ? "modern" : "default");
         key("\"switches\"");
@@ -241,18 +245,23 @@ private:
         json_.EndArray();
     }
 
-    // Each call is [caller, callee, file, line]: thousands of them, so no
-    // keys repeated in each. The caller is null outside a definition; the
-    // callee is the definition it leads to, or its bare name.
+    // Each call is [caller, callee, file, line, kind]: thousands of them, so
+    // no keys repeated in each. The caller is null outside a definition; the
+    // callee is the definition it leads to, or its bare name; the kind says
+    // whether the name is called or used as a value. A use that several
+    // definitions may answer gives them after the kind.
     void write_calls() {
         key("\"calls\"");
         json_.StartArray();
         for (const CallRef& r : view_.calls()) {
             const int callee = view_.callee_definition(r);
+            const std::vector<int>* candidates = view_.candidates(r);
             const std::string_view name = callee < 0 ? view_.callee_name(r) : std::string_view();
-            if (needs_no_escape(name)) {
+            if (!listed(r, callee, candidates, view_.callee_name(r))) continue;
+            const std::string_view kind = r.is_reference ? "\"reference\"" : "\"call\"";
+            if (needs_no_escape(name) && candidates == nullptr) {
                 // numbers, and a name if any: in one piece
-                const size_t most = name.size() + 64;
+                const size_t most = name.size() + 80;
                 Piece piece = begin_piece(most, rapidjson::kArrayType);
                 piece.add("[");
                 if (r.caller_definition >= 0) piece.add_int(r.caller_definition);
@@ -264,6 +273,8 @@ private:
                 piece.add_int(r.file_index);
                 piece.add(",");
                 piece.add_int(r.line);
+                piece.add(",");
+                piece.add(kind);
                 piece.add("]");
                 end_piece(piece, most);
             } else {
@@ -273,11 +284,37 @@ private:
                 text(name);
                 json_.Int(r.file_index);
                 json_.Int(r.line);
+                raw(kind.data(), kind.size(), rapidjson::kStringType);
+                if (candidates != nullptr) {
+                    json_.StartArray();
+                    for (int id : *candidates) json_.Int(view_.first_definition(id));
+                    json_.EndArray();
+                }
                 json_.EndArray();
             }
             spill();
         }
         json_.EndArray();
+    }
+
+    // What the calls hold: every name called that is a name (the line reader
+    // also takes the words of a comment or a number before a "("), and
+    // every name used as a value that is a defined function.
+    static bool listed(const CallRef& r, int callee, const std::vector<int>* candidates,
+                       std::string_view name) {
+        if (r.is_reference) return callee >= 0 || candidates != nullptr;
+        return is_identifier(name);
+    }
+    // A name as C writes one (with the '$' and the bytes from 0x80 up that
+    // compilers take in names too).
+    static bool is_identifier(std::string_view name) {
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+        for (const char c : name) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
+            if (!letter && !(u >= '0' && u <= '9') && u != '_' && u != '$' && u < 0x80) return false;
+        }
+        return true;
     }
 
     template <size_t N>

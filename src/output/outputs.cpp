@@ -77,6 +77,22 @@ bool writes_text_document(const OutputState& o) {
            !o.dot_modules.to.to_standard_output;
 }
 
+void check_dot_roots(const OutputState& o, const ModeOptions& mode, const FunctionIndex& index,
+                     Messages& messages) {
+    if (!o.dot.writer) return;
+    for (const std::string& root : mode.dot_roots) {
+        bool defined = false;
+        for (int id = 1; id <= index.id_count() && !defined; ++id) {
+            const FunctionInfo* f = index.by_id(id);
+            defined = f != nullptr && f->name == root;
+        }
+        if (defined) continue;
+        report(messages, format("%s: no function \"%s\" is defined, for --dot-root\n",
+                                messages.program_name.c_str(), root.c_str()));
+        end_run(1);
+    }
+}
+
 void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.json, [&](FdWriter& out) { write_json(view, out); });
     write_output(messages, o.dot, [&](FdWriter& out) { write_call_graph(view, out); });

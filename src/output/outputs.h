@@ -11,6 +11,7 @@
 
 namespace zeb {
 
+class FunctionIndex;
 class ModelView;
 class Platform;
 struct FileList;
@@ -50,6 +51,10 @@ bool writes_text_document(const OutputState& outputs);
 
 // Writes every output opened, after the linking; a failed write ends the
 // run with the same message as a failed open.
+// Ends the run with status 1 when a function --dot-root names is defined
+// nowhere: known once every file is read, before any of the document.
+void check_dot_roots(const OutputState& outputs, const ModeOptions& mode, const FunctionIndex& index,
+                     Messages& messages);
 void write_outputs(OutputState& outputs, const ModelView& view, Messages& messages);
 
 // Once every output is written (the PDF too): puts their files in place,

@@ -237,8 +237,9 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     check_spool_space(ctx);
     const bool text = writes_text_document(ctx.outputs);
     const int toc_mode = settings.options.toc_mode;
-    if (text && (toc_mode == 0 || toc_mode == 1)) print_toc(ctx.doc);
     const FunctionIndex index(ctx.model.toc.function_tree, ctx.model.toc.function_id_count);
+    check_dot_roots(ctx.outputs, settings.mode, index, ctx.messages);
+    if (text && (toc_mode == 0 || toc_mode == 1)) print_toc(ctx.doc);
     const ModelView view = run_cross_reference(ctx, text, index);
     write_outputs(ctx.outputs, view, ctx.messages);
     if (text && (toc_mode == 0 || toc_mode == -1)) copy_spool_to_output(ctx);

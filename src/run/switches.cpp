@@ -74,7 +74,7 @@ bool is_long_option(const std::string& word) {
 }
 
 // The long options: what each takes, what it sets, and its line in --help.
-enum class Takes { nothing, file, paper, tab_size, help, version };
+enum class Takes { nothing, file, paper, tab_size, name, depth, help, version };
 
 using Apply = void (*)(ModeOptions& m, const std::string& value);
 
@@ -97,6 +97,13 @@ const LongOption long_options[] = {
     {"--dot-modules", Takes::file,
      [](ModeOptions& m, const std::string& v) { m.dot_modules_file = v; },
      "write the module graph for Graphviz to FILE"},
+    {"--dot-root", Takes::name,
+     [](ModeOptions& m, const std::string& v) { m.dot_roots.push_back(v); },
+     "--dot draws only what NAME reaches (repeatable)"},
+    {"--dot-depth", Takes::depth, [](ModeOptions& m, const std::string& v) { m.dot_depth = std::stoi(v); },
+     "with --dot-root: at most N calls away"},
+    {"--dot-callers", Takes::nothing, [](ModeOptions& m, const std::string&) { m.dot_callers = true; },
+     "with --dot-root: draw what reaches NAME instead"},
     {"--pdf", Takes::file, [](ModeOptions& m, const std::string& v) { m.pdf_file = v; },
      "write the document as PDF to FILE"},
     {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
@@ -123,7 +130,8 @@ std::string long_options_text() {
         std::string shown = o.name;
         if (o.takes == Takes::file) shown += "=FILE";
         if (o.takes == Takes::paper) shown += "=a4|letter";
-        if (o.takes == Takes::tab_size) shown += "=N";
+        if (o.takes == Takes::tab_size || o.takes == Takes::depth) shown += "=N";
+        if (o.takes == Takes::name) shown += "=NAME";
         s += format("      %-20s%s\n", shown.c_str(), o.help);
     }
     s += format("      %-20s%s\n", "--", "every later word is a file name");
@@ -146,7 +154,7 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? word.substr(eq + 1) : std::string();
     if (found->takes == Takes::file || found->takes == Takes::paper ||
-        found->takes == Takes::tab_size) {
+        found->takes == Takes::tab_size || found->takes == Takes::name || found->takes == Takes::depth) {
         if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
     } else if (has_value) {
         fail_option(ctx, "option '" + name + "' doesn't allow an argument");
@@ -176,6 +184,16 @@ void take_long_option(RunContext& ctx, const std::string& word) {
             end_run(1);
         }
         break;
+    case Takes::depth:
+        if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+            const char* prog = ctx.messages.program_name.c_str();
+            report(ctx.messages, format("%s: invalid argument '%s' for '--dot-depth'\nValid arguments are: "
+                                        "0 and up.\nTry '%s --help' for more information.\n",
+                                        prog, value.c_str(), prog));
+            end_run(1);
+        }
+        break;
+    case Takes::name:
     case Takes::file:
     case Takes::nothing:
         break;

@@ -118,6 +118,9 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
             // them lists the caller, marked so. No module is known to be used.
             const Resolution res = lookup->resolve(meanings[static_cast<size_t>(r.name)], r.file_index);
             const int first = res.candidates.front()->id;
+            std::vector<int>& ids = xref.ambiguous[ambiguity_key(r.name, r.file_index)];
+            if (ids.empty())
+                for (const FunctionInfo* c : res.candidates) ids.push_back(c->id);
             FunctionInfo* g = index.by_id(r.caller_id);
             if (g != nullptr && ambiguous_pairs.add(static_cast<uint32_t>(g->id), static_cast<uint32_t>(-first)))
                 calls.append(arena, static_cast<size_t>(g->id), g->calls, -first);

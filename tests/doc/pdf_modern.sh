@@ -44,7 +44,7 @@ pdfinfo "$WORK/tree.pdf" | grep -q '^Title: *tree$' || fail "title: $(pdfinfo "$
 import json, sys
 run = json.load(open(sys.argv[1]))
 defs = run["definitions"]
-for caller, callee, file, line in run["calls"]:
+for caller, callee, file, line, *rest in run["calls"]:
     a, b = run["files"][defs[caller]["file"]]["name"], run["files"][defs[callee]["file"]]["name"]
     if a.split("/")[0] != b.split("/")[0]:
         sys.exit("a call of %s leads to %s" % (a, b))

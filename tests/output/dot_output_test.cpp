@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "model/view.h"
 #include "platform/file_io.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -96,5 +98,121 @@ TEST(DotString, ALongTextIsSplitByDotsRule) {
     }
 }
 
+
+}  // namespace
+
+namespace {
+
+// A run put together by hand: a.c defines a, b and c, which call round in
+// a ring (a -> b -> c -> a), and d, which calls nothing and is called by
+// nothing; e.c's e calls only e. The graphs of it, with the roots and the
+// depth given.
+class DotGraphs : public ::testing::Test {
+protected:
+    DotGraphs() : ctx(platform) {
+        ctx.model.files.entries.push_back(zeb::FileEntry{false, "a.c"});
+        ctx.model.files.entries.push_back(zeb::FileEntry{false, "e.c"});
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            if (name[0] == 'e') ctx.doc.listing.file_index = 1;
+            ctx.findings.definition_text = std::string("int ") + name + "(void)";
+            zebtest::add_toc_entry(ctx);
+            id[name[0] - 'a'] = ctx.findings.current_function_id;
+        }
+        zeb::CallTable& calls = ctx.model.calls;
+        calls.record(0, id[0], "b", 2, 0);
+        calls.record(0, id[1], "c", 4, 1);
+        calls.record(0, id[2], "a", 6, 2);
+        calls.record(1, id[4], "e", 2, 4);
+        zebtest::link_calls(ctx);
+    }
+
+    std::string graph(bool modules = false) {
+        std::FILE* f = std::tmpfile();
+        {
+            zeb::FdWriter out(fileno(f), zeb::Sink::standard_output);
+            const zeb::FunctionIndex index = zebtest::finished_index(ctx);
+            const zeb::ModelView view(ctx.model, ctx.settings, index);
+            if (modules) zeb::write_module_graph(view, out);
+            else zeb::write_call_graph(view, out);
+            out.flush();
+        }
+        std::rewind(f);
+        std::string result;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) result += static_cast<char>(c);
+        std::fclose(f);
+        return result;
+    }
+
+    // The node and edge lines of the call graph, joined by blanks.
+    std::string drawn() {
+        std::string text = graph(), result;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.starts_with("    d")) result += line.substr(4, line.find(' ', 4) - 4) + " ";
+            else if (line.starts_with("  d")) result += line.substr(2, line.size() - 3) + " ";
+        }
+        return result;
+    }
+
+    zebtest::FakePlatform platform;
+    zeb::RunContext ctx;
+    int id[5] = {};
+};
+
+TEST_F(DotGraphs, WithoutRootsEverythingIsDrawn) {
+    EXPECT_EQ(drawn(), "d0 d1 d2 d3 d4 d0 -> d1 d1 -> d2 d2 -> d0 d4 -> d4 ");
+}
+
+// Round the ring: each definition once, however often the walk comes back,
+// and the edge back to the root drawn; d and e.c are not reached.
+TEST_F(DotGraphs, ARootDrawsWhatItReaches) {
+    ctx.settings.mode.dot_roots = {"b"};
+    EXPECT_EQ(drawn(), "d0 d1 d2 d0 -> d1 d1 -> d2 d2 -> d0 ");
+    EXPECT_EQ(graph().find("cluster_1"), std::string::npos) << "a file with nothing drawn has no cluster";
+}
+
+TEST_F(DotGraphs, TheDepthCountsTheStepsFromTheRoot) {
+    ctx.settings.mode.dot_roots = {"a"};
+    const struct {
+        int depth;
+        const char* drawn;
+    } cases[] = {
+        {0, "d0 "},
+        {1, "d0 d1 d0 -> d1 "},
+        // c is two steps away; its call back to a would be a third step
+        {2, "d0 d1 d2 d0 -> d1 d1 -> d2 "},
+        {3, "d0 d1 d2 d0 -> d1 d1 -> d2 d2 -> d0 "},
+    };
+    for (const auto& c : cases) {
+        ctx.settings.mode.dot_depth = c.depth;
+        EXPECT_EQ(drawn(), c.drawn) << "--dot-depth=" << c.depth;
+    }
+}
+
+// Against the calls: a is reached from c, one step, and from b, two; the
+// edges still go from caller to callee.
+TEST_F(DotGraphs, CallersAreWhatReachesTheRoot) {
+    ctx.settings.mode.dot_roots = {"a"};
+    ctx.settings.mode.dot_callers = true;
+    ctx.settings.mode.dot_depth = 1;
+    EXPECT_EQ(drawn(), "d0 d2 d2 -> d0 ");
+    ctx.settings.mode.dot_depth = -1;
+    EXPECT_EQ(drawn(), "d0 d1 d2 d0 -> d1 d1 -> d2 d2 -> d0 ");
+}
+
+TEST_F(DotGraphs, SeveralRootsDrawWhatAnyOfThemReaches) {
+    ctx.settings.mode.dot_roots = {"d", "e"};
+    EXPECT_EQ(drawn(), "d3 d4 d4 -> d4 ");
+}
+
+// e.c uses only itself and a.c only itself: no relation between files, so
+// the module graph has neither a node nor a self-loop.
+TEST_F(DotGraphs, TheModuleGraphHasNoSelfLoopAndNoLoneFile) {
+    EXPECT_EQ(graph(true), "digraph \"modules\" {\n  node [shape=box];\n}\n");
+}
 
 }  // namespace

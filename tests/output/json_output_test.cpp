@@ -42,8 +42,34 @@ TEST(JsonCalls, ACallerOutsideEveryDefinitionIsNull) {
     ctx.model.calls.record(0, 0, "puts", 3, -1);
     ctx.model.calls.record(0, 0, "caf\xE9", 4, -1);
     const std::string json = json_of(ctx);
-    EXPECT_NE(json.find("\"definitions\":[],\"calls\":[[null,\"puts\",0,3],"
-                        "[null,\"caf\xEF\xBF\xBD\",0,4]],\"modules\":"),
+    EXPECT_NE(json.find("\"definitions\":[],\"calls\":[[null,\"puts\",0,3,\"call\"],"
+                        "[null,\"caf\xEF\xBF\xBD\",0,4,\"call\"]],\"modules\":"),
+              std::string::npos)
+        << json;
+}
+
+// What the calls hold: a name called (a word of a comment or a number before
+// a "(" is no name), and a name used as a value only where it is a defined
+// function; such a use is a reference.
+TEST(JsonCalls, OnlyNamesCalledAndDefinedFunctionsUsedAsValues) {
+    zebtest::FakePlatform platform;
+    RunContext ctx(platform);
+    ctx.model.files.entries.push_back(FileEntry{false, "a.c"});
+    ctx.findings.definition_text = "int f(void)";
+    zebtest::add_toc_entry(ctx);
+    const int f = ctx.findings.current_function_id;
+    CallTable& calls = ctx.model.calls;
+    calls.record(0, f, "4 pairs", 2, 0);         // the line reader's word: no name
+    calls.record(0, f, "320", 3, 0);             // a number
+    calls.record(0, f, "puts", 4, 0);            // a library call
+    calls.record(0, f, "NULL", 5, 0, true);      // a macro used: no function
+    calls.record(0, f, "f", 6, 0, true);         // the defined function as a value
+    calls.record(0, f, "f", 7, 0);               // and called
+    calls.record(0, f, "_x$1", 8, 0);            // a name as compilers take them
+    zebtest::link_calls(ctx);
+    const std::string json = json_of(ctx);
+    EXPECT_NE(json.find("\"calls\":[[0,\"puts\",0,4,\"call\"],[0,0,0,6,\"reference\"],"
+                        "[0,0,0,7,\"call\"],[0,\"_x$1\",0,8,\"call\"]],"),
               std::string::npos)
         << json;
 }

@@ -36,7 +36,7 @@ check_run() {
     (cd "$dir" && "$ZEB" --json="$o.json" --dot="$o.dot" --dot-modules="$o.modules.dot" \
         "$@" < /dev/null > "$o.txt" 2> "$o.err") || fail "$label: zeb with the outputs: status $?"
     cmp -s "$o.plain" "$o.txt" || fail "$label: the outputs changed the text document"
-    python3 "$CHECK" "$SCHEMA" "$o.json" > "$o.figures" || fail "$label: the JSON is not good"
+    python3 "$CHECK" "$SCHEMA" "$o.json" "$dir" > "$o.figures" || fail "$label: the JSON is not good"
     for g in "$o.dot" "$o.modules.dot"; do
         dot -Tsvg "$g" > "$g.svg" 2> "$g.err" || fail "$label: dot refuses $g: $(cat "$g.err")"
         [ ! -s "$g.err" ] || fail "$label: dot complains about $g: $(cat "$g.err")"

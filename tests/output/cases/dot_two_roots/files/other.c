@@ -1,0 +1,4 @@
+int lone(void)
+{
+    return 2;
+}

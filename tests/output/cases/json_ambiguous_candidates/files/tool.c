@@ -1,0 +1,4 @@
+int check(void)
+{
+	return run();
+}
