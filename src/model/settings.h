@@ -38,6 +38,7 @@ struct ModeOptions {
     std::optional<std::string> dot_file;          // --dot=FILE
     std::optional<std::string> dot_modules_file;  // --dot-modules=FILE
     std::optional<std::string> pdf_file;          // --pdf=FILE
+    std::optional<std::string> html_dir;          // --html=DIR
     std::string paper;                            // --paper=a4|letter; empty: the system's
     bool highlight = true;                        // --no-highlight clears it
 };
@@ -114,6 +115,8 @@ struct Settings {
     // the newlines of every header file read.
     std::string header_text;
     int header_line_count = 0;
+    // The first file or directory named on the command line (empty: none).
+    std::string first_name;
 };
 
 }  // namespace zeb

@@ -7,6 +7,7 @@
 #include "model/messages.h"
 #include "model/settings.h"
 #include "model/view.h"
+#include "model/files.h"
 #include "output/dot_output.h"
 #include "output/json_output.h"
 #include "platform/file_io.h"
@@ -57,10 +58,12 @@ void write_output(Messages& messages, OutputFile& file, auto write) {
 
 }  // namespace
 
-void open_outputs(OutputState& o, const ModeOptions& mode, Messages& messages, int stdout_fd) {
+void open_outputs(OutputState& o, const ModeOptions& mode, const FileList& inputs, Messages& messages,
+                  int stdout_fd) {
     open_output(messages, stdout_fd, o.json, "JSON", mode.json_file, true);
     open_output(messages, stdout_fd, o.dot, "DOT", mode.dot_file, false);
     open_output(messages, stdout_fd, o.dot_modules, "DOT", mode.dot_modules_file, false);
+    if (mode.html_dir) open_site(o.site, *mode.html_dir, inputs, messages);
 }
 
 bool writes_text_document(const OutputState& outputs) { return !outputs.json.to_standard_output; }
@@ -69,6 +72,7 @@ void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.json, [&](FdWriter& out) { write_json(view, out); });
     write_output(messages, o.dot, [&](FdWriter& out) { write_call_graph(view, out); });
     write_output(messages, o.dot_modules, [&](FdWriter& out) { write_module_graph(view, out); });
+    write_site(o.site, view, messages);
 }
 
 void close_outputs(OutputState& o) {

@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "output/html_site.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
 
 namespace zeb {
 
 class ModelView;
+struct FileList;
 struct Messages;
 struct ModeOptions;
 
@@ -27,12 +29,15 @@ struct OutputState {
     OutputFile dot;
     OutputFile dot_modules;
     PdfRun pdf;
+    SiteOutput site;
 };
 
 // Opens (creates or empties) the file of every output asked for, before the
 // listing. A file that cannot be opened ends the run:
-// "%s: Can't write %s file \"%s\"\n".
-void open_outputs(OutputState& outputs, const ModeOptions& mode, Messages& messages, int stdout_fd);
+// "%s: Can't write %s file \"%s\"\n". The site's folder is looked at and
+// made then too (html_site.h).
+void open_outputs(OutputState& outputs, const ModeOptions& mode, const FileList& inputs,
+                  Messages& messages, int stdout_fd);
 
 // False when the JSON document goes to standard output in place of the text.
 bool writes_text_document(const OutputState& outputs);

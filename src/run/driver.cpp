@@ -196,7 +196,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     page.page_limit = compute_page_limit(settings.options.page_length);
     page.page_number = settings.options.page_number;
     page.section_number = settings.options.section_number;
-    open_outputs(ctx.outputs, settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    open_outputs(ctx.outputs, settings.mode, ctx.model.files, ctx.messages, ctx.doc.stdout_fd);
     open_pdf(ctx);
     // The threads begin to read ahead while the spool is made. The other
     // files the run writes are open by now: a named file that is one of

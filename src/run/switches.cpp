@@ -35,6 +35,7 @@ void append_entry(RunContext& ctx, FileEntry entry) {
 
 // A file name, or a directory that stands for the sources under it.
 void append_name(RunContext& ctx, const std::string& name) {
+    if (ctx.settings.first_name.empty()) ctx.settings.first_name = name;
     if (ctx.settings.rules.directories_expand && ctx.platform.is_directory(name)) {
         Gathering g = gathering(ctx);
         for (FoundFile& f : sources_under(g, name))
@@ -72,7 +73,7 @@ bool is_long_option(const std::string& word) {
 }
 
 // The long options: what each takes, what it sets, and its line in --help.
-enum class Takes { nothing, file, paper, help, version };
+enum class Takes { nothing, file, dir, paper, help, version };
 
 using Apply = void (*)(ModeOptions& m, const std::string& value);
 
@@ -97,6 +98,8 @@ const LongOption long_options[] = {
      "write the module graph for Graphviz to FILE"},
     {"--pdf", Takes::file, [](ModeOptions& m, const std::string& v) { m.pdf_file = v; },
      "write the document as PDF to FILE"},
+    {"--html", Takes::dir, [](ModeOptions& m, const std::string& v) { m.html_dir = v; },
+     "write the run as a cross-referenced web site into DIR"},
     {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
      "the PDF's paper size"},
     {"--no-highlight", Takes::nothing,
@@ -117,6 +120,7 @@ std::string long_options_text() {
     for (const LongOption& o : long_options) {
         std::string shown = o.name;
         if (o.takes == Takes::file) shown += "=FILE";
+        if (o.takes == Takes::dir) shown += "=DIR";
         if (o.takes == Takes::paper) shown += "=a4|letter";
         s += format("      %-20s%s\n", shown.c_str(), o.help);
     }
@@ -139,7 +143,7 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     if (found == nullptr) fail_option(ctx, "unrecognized option '" + word + "'");
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? word.substr(eq + 1) : std::string();
-    if (found->takes == Takes::file || found->takes == Takes::paper) {
+    if (found->takes == Takes::file || found->takes == Takes::dir || found->takes == Takes::paper) {
         if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
     } else if (has_value) {
         fail_option(ctx, "option '" + name + "' doesn't allow an argument");
@@ -157,6 +161,9 @@ void take_long_option(RunContext& ctx, const std::string& word) {
                                prog, value.c_str(), prog));
             end_run(1);
         }
+        break;
+    case Takes::dir:
+        if (value == "-") fail_option(ctx, "option '" + name + "' writes a directory, not to '-'");
         break;
     case Takes::file:
     case Takes::nothing:
