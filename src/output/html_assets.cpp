@@ -46,8 +46,9 @@ ul.tree { padding-left: 0; }
 .dir { font-weight: 600; }
 .toc ul { list-style: none; margin: 0; padding: 0; }
 .toc li { display: flex; gap: .5em; align-items: baseline; }
-.toc li code { overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
-.toc li .fill { flex: 1; border-bottom: 1px dotted var(--muted); min-width: 1em; }
+.toc li code { overflow: hidden; white-space: nowrap; text-overflow: ellipsis;
+  flex: 0 1 auto; min-width: 0; }
+.toc li .pg { margin-left: auto; padding-left: 1em; }
 .pg { color: var(--muted); font-variant-numeric: tabular-nums; white-space: nowrap; }
 code, pre { font-family: ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace; font-size: 13.5px; }
 dl.map dt { margin-top: .5em; font-weight: 600; }
@@ -61,10 +62,11 @@ pre.code > a[id] { position: absolute; margin-left: -7ch; width: 6ch; text-align
 pre.code > a[id]:target { background: var(--target); color: var(--text); }
 pre.code > a[id]:target::after { content: ""; position: absolute; left: 100%; width: 100vw;
   height: 100%; background: var(--target); opacity: .45; z-index: -1; }
-.k { color: var(--keyword); font-weight: 600; }
-.c { color: var(--comment); font-style: italic; }
-.s { color: var(--string); }
-.p { color: var(--directive); }
+pre.code b { color: var(--keyword); font-weight: 600; }
+pre.code i { color: var(--comment); font-style: italic; }
+pre.code q { color: var(--string); quotes: none; }
+pre.code q::before, pre.code q::after { content: none; }
+pre.code .p { color: var(--directive); }
 a.df { font-weight: 700; }
 aside.defs { width: 22em; flex: none; position: sticky; top: 3em; max-height: calc(100vh - 4em);
   overflow: auto; padding: 0 .8em .8em; background: var(--panel); border: 1px solid var(--line);
@@ -97,7 +99,9 @@ const std::string_view site_search_script = R"JS("use strict";
   var form = document.getElementById("search");
   if (!form) return;
   var box = form.querySelector("input");
-  var hits = form.querySelector("ul");
+  var hits = document.createElement("ul");
+  hits.className = "hits";
+  form.appendChild(hits);
   var names = null, lower = null, waiting = false;
   var most = 50;
 

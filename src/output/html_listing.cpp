@@ -10,13 +10,18 @@ namespace zeb {
 
 namespace {
 
-const char* class_of(TokenKind kind) {
+// The short elements that the style sheet gives the colours of C: a page is
+// mostly these (a keyword every few words).
+struct Markup {
+    std::string_view open, close;
+};
+Markup markup_of(TokenKind kind) {
     switch (kind) {
-    case TokenKind::keyword: return "<span class=k>";
-    case TokenKind::comment: return "<span class=c>";
+    case TokenKind::keyword: return {"<b>", "</b>"};
+    case TokenKind::comment: return {"<i>", "</i>"};
     case TokenKind::string:
-    case TokenKind::character: return "<span class=s>";
-    default: return nullptr;
+    case TokenKind::character: return {"<q>", "</q>"};
+    default: return {};
     }
 }
 
@@ -63,8 +68,6 @@ private:
     void write_line(int line, size_t start, size_t end) {
         out_.write("<a id=L");
         write_number(out_, line);
-        out_.write(" href=#L");
-        write_number(out_, line);
         out_.put('>');
         write_number(out_, line);
         out_.write("</a>");
@@ -80,7 +83,7 @@ private:
             const size_t b = t->begin > p ? t->begin : p;
             const size_t e = t->end < end ? t->end : end;
             if (b > p) write_html(out_, text_.substr(p, b - p));
-            write_piece(*t, b, e);
+            if (e > b) write_piece(*t, b, e);
             p = e;
             if (t->end > end) break;  // it goes on in the next line
             tokens_.advance();
@@ -102,10 +105,10 @@ private:
                 return;
             }
         }
-        const char* open = class_of(t.kind);
-        if (open) out_.write(open);
+        const Markup m = markup_of(t.kind);
+        out_.write(m.open);
         write_html(out_, piece);
-        if (open) out_.write("</span>");
+        out_.write(m.close);
     }
 
     // The links of the line, from the sorted list.

@@ -1,7 +1,7 @@
 // The listing of one source file as its page shows it: every line an anchor
-// with its number, the C highlighted through the classes of the style sheet
-// (k keyword, c comment, s string or character, p preprocessor line), and
-// the names it is given made links.
+// with its number, the C highlighted by the style sheet (b a keyword, i a
+// comment, q a string or character literal, span class=p a preprocessor
+// line), and the names it is given made links.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct ListingLink {
 };
 
 // Writes `text` (a file's bytes) as the lines of a <pre>, without the
-// element itself: "<a id=Ln href=#Ln>n</a>" and the line, each line on a
+// element itself: "<a id=Ln>n</a>" and the line, each line on a
 // line of its own; a carriage return before a newline is left out. `links`
 // sorted by line; a link whose name its line does not hold is left out.
 // `text` is followed by line_slack readable bytes (the lexer reads ahead).

@@ -151,11 +151,25 @@ public:
 
 private:
     // ---------------------------------------------------------- names
+    // A page is named after its input less the folders that every input
+    // shares (a project's own folder), which every link would repeat.
     void name_pages() {
+        std::string_view shared;
+        bool first = true;
+        for (const FileEntry& e : view_.files().entries) {
+            if (e.is_stdin) continue;
+            const std::string_view name = e.name;
+            if (first) shared = name.substr(0, name.rfind('/') + 1);
+            first = false;
+            size_t same = 0;
+            while (same < shared.size() && same < name.size() && shared[same] == name[same]) ++same;
+            shared = shared.substr(0, shared.substr(0, same).rfind('/') + 1);
+        }
         std::set<std::string> taken;
         for (int f = 0; f < view_.file_count(); ++f) {
             const FileEntry& e = entry(f);
-            std::string name = e.is_stdin ? std::string("~~stdin.html") : page_name_of(e.name, f);
+            std::string name = e.is_stdin ? std::string("~~stdin.html")
+                                          : page_name_of(std::string_view(e.name).substr(shared.size()), f);
             name = unique_page_name(name, taken);
             taken.insert(folded_page_key(name));
             pages_.push_back(std::move(name));
@@ -266,14 +280,14 @@ private:
         out.write("maps.html\">Maps</a></nav>\n"
                   "<form class=\"search\" id=\"search\" role=\"search\" hidden><input type=\"search\" "
                   "placeholder=\"Search functions and files (/)\" aria-label=\"Search functions and "
-                  "files\" autocomplete=\"off\"><ul class=\"hits\"></ul></form>\n</header>\n");
+                  "files\" autocomplete=\"off\"></form>\n</header>\n");
     }
     static void tail(FdWriter& out) { out.write("</body>\n</html>\n"); }
 
     static void number(FdWriter& out, long n) { out.write_int(n); }
 
-    // A link to a definition, with its file where that is not `from_file`
-    // (-1: from the site's folder).
+    // A link to a definition, a static one with its file as the printed
+    // maps mark it.
     void definition_link(FdWriter& out, size_t d, int from_file) const {
         out.write("<a href=\"");
         out.write(definition_href(d, from_file));
@@ -281,7 +295,7 @@ private:
         write_html(out, view_.name(d));
         out.write("</a>");
         const int f = view_.definition(d).file_index;
-        if (f != from_file || from_file < 0) {
+        if (view_.is_static(d)) {
             out.write(" <small>");
             write_html(out, display_name(entry(f)));
             out.write("</small>");
@@ -427,8 +441,8 @@ private:
                 module_link(out, e.file_index, -1);
                 out.write(" <span class=\"pg\">page ");
                 number(out, entry(e.file_index).first_page);
-                out.write("</span></h3>\n<ul>\n");
-                open = true;
+                out.write("</span></h3>\n");
+                open = false;
                 continue;
             }
             if (e.definition < 0 || !view_.has_definition(static_cast<size_t>(e.definition))) continue;
@@ -443,7 +457,7 @@ private:
             write_html(out, view_.name(d));
             out.write("</a> <code>");
             write_html(out, e.text);
-            out.write("</code><span class=\"fill\"></span><span class=\"pg\">");
+            out.write("</code><span class=\"pg\">");
             number(out, e.page);
             out.write("</span></li>\n");
         }
