@@ -1,5 +1,6 @@
 #include "output/html_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "analysis/c_lexer.h"
@@ -72,48 +73,106 @@ private:
         write_number(out_, line);
         out_.write("</a>");
         take_links_of(line);
+        gather_pieces(start, end);
+        bind_links(line, start, end);
+        const bool directive = !pieces_.empty() && pieces_.front().in_directive;
+        if (directive) out_.write("<span class=p>");
+        size_t p = start;
+        size_t next_bound = 0;
+        for (const Piece& piece : pieces_) {
+            if (piece.begin > p) write_text(p, piece.begin, next_bound);
+            const Markup m = markup_of(piece.kind);
+            out_.write(m.open);
+            write_text(piece.begin, piece.end, next_bound);
+            out_.write(m.close);
+            p = piece.end;
+        }
+        if (p < end) write_text(p, end, next_bound);
+        if (directive) out_.write("</span>");
+        out_.put('\n');
+    }
+
+    // The parts of the tokens that lie on the line [start, end).
+    void gather_pieces(size_t start, size_t end) {
+        pieces_.clear();
         // past the tokens that ended before this line (a carriage return)
         while (tokens_.current() && tokens_.current()->end <= start) tokens_.advance();
-        const CToken* first = tokens_.current();
-        const bool directive = first && first->in_directive && first->begin < end;
-        if (directive) out_.write("<span class=p>");
         size_t p = start;
         while (const CToken* t = tokens_.current()) {
             if (t->begin >= end) break;
             const size_t b = t->begin > p ? t->begin : p;
             const size_t e = t->end < end ? t->end : end;
-            if (b > p) write_html(out_, text_.substr(p, b - p));
-            if (e > b) write_piece(*t, b, e);
+            if (e > b) pieces_.push_back({t->kind, b, e, t->begin == b && t->end == e, t->in_directive});
             p = e;
             if (t->end > end) break;  // it goes on in the next line
             tokens_.advance();
         }
-        if (p < end) write_html(out_, text_.substr(p, end - p));
-        if (directive) out_.write("</span>");
-        out_.put('\n');
     }
 
-    void write_piece(const CToken& t, size_t b, size_t e) {
-        const std::string_view piece = text_.substr(b, e - b);
-        if (t.kind == TokenKind::identifier && b == t.begin && e == t.end) {
-            if (const ListingLink* link = take_link(piece)) {
-                out_.write(link->definition ? "<a class=df href=\"" : "<a href=\"");
-                out_.write(link->href);
-                out_.write("\">");
-                write_html(out_, piece);
-                out_.write("</a>");
-                return;
+    // Which bytes of the line become which link: an identifier that is the
+    // name first; a call that no identifier took (a reader that knows no
+    // comment of today may find one in it) then where its name stands
+    // whole in the line's text.
+    void bind_links(int line, size_t start, size_t end) {
+        bound_.clear();
+        for (const Piece& piece : pieces_) {
+            if (piece.kind != TokenKind::identifier || !piece.whole) continue;
+            if (const ListingLink* link = take_link(text_.substr(piece.begin, piece.end - piece.begin)))
+                bound_.push_back({piece.begin, piece.end, link});
+        }
+        for (const ListingLink*& link : line_links_) {
+            if (!link || link->last_line != line || link->name.empty()) continue;
+            for (size_t at = start; (at = text_.find(link->name, at)) != std::string_view::npos;
+                 ++at) {
+                const size_t after = at + link->name.size();
+                if (after > end) break;
+                if ((at > start && is_word_char(text_[at - 1])) || (after < end && is_word_char(text_[after])) ||
+                    overlaps_bound(at, after))
+                    continue;
+                bound_.push_back({at, after, link});
+                link = nullptr;
+                break;
             }
         }
-        const Markup m = markup_of(t.kind);
-        out_.write(m.open);
-        write_html(out_, piece);
-        out_.write(m.close);
+        std::sort(bound_.begin(), bound_.end(),
+                  [](const Bound& a, const Bound& b) { return a.begin < b.begin; });
+    }
+    static bool is_word_char(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    }
+    bool overlaps_bound(size_t b, size_t e) const {
+        for (const Bound& x : bound_)
+            if (b < x.end && x.begin < e) return true;
+        return false;
     }
 
-    // The links of the line, from the sorted list.
+    // The text [b, e), the links bound in it as links.
+    void write_text(size_t b, size_t e, size_t& next_bound) {
+        while (b < e) {
+            while (next_bound < bound_.size() && bound_[next_bound].end <= b) ++next_bound;
+            if (next_bound == bound_.size() || bound_[next_bound].begin >= e) {
+                write_html(out_, text_.substr(b, e - b));
+                return;
+            }
+            const Bound& x = bound_[next_bound];
+            if (x.begin > b) write_html(out_, text_.substr(b, x.begin - b));
+            out_.write(x.link->definition ? "<a class=df href=\"" : "<a href=\"");
+            out_.write(x.link->href);
+            out_.write("\">");
+            write_html(out_, text_.substr(x.begin, x.end - x.begin));
+            out_.write("</a>");
+            b = x.end;
+        }
+    }
+
+    // The links that the line may take: those that begin on it, and those
+    // of the lines before that are still to be found and may be found here.
     void take_links_of(int line) {
-        line_links_.clear();
+        size_t kept = 0;
+        for (const ListingLink* link : line_links_)
+            if (link && link->last_line >= line) line_links_[kept++] = link;
+        line_links_.resize(kept);
         while (next_link_ < links_.size() && links_[next_link_].line < line) ++next_link_;
         while (next_link_ < links_.size() && links_[next_link_].line == line)
             line_links_.push_back(&links_[next_link_++]);
@@ -132,7 +191,19 @@ private:
     FdWriter& out_;
     std::string_view text_;
     const std::vector<ListingLink>& links_;
+    struct Piece {
+        TokenKind kind;
+        size_t begin, end;
+        bool whole;  // the whole token
+        bool in_directive;
+    };
+    struct Bound {
+        size_t begin, end;
+        const ListingLink* link;
+    };
     Tokens tokens_;
+    std::vector<Piece> pieces_;
+    std::vector<Bound> bound_;
     size_t next_link_ = 0;
     std::vector<const ListingLink*> line_links_;
 };

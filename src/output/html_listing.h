@@ -12,10 +12,11 @@ namespace zeb {
 
 class FdWriter;
 
-// On `line`, the first identifier `name` that no other link has taken is
-// made a link to `href` (which needs no escape).
+// From `line` to `last_line`, the first identifier `name` that no other
+// link has taken is made a link to `href` (which needs no escape).
 struct ListingLink {
     int line = 0;
+    int last_line = 0;
     std::string_view name;
     std::string href;
     bool definition = false;  // the definition's own name: class "df"
@@ -24,7 +25,7 @@ struct ListingLink {
 // Writes `text` (a file's bytes) as the lines of a <pre>, without the
 // element itself: "<a id=Ln>n</a>" and the line, each line on a
 // line of its own; a carriage return before a newline is left out. `links`
-// sorted by line; a link whose name its line does not hold is left out.
+// sorted by line; a link whose name its lines do not hold is left out.
 // `text` is followed by line_slack readable bytes (the lexer reads ahead).
 void write_listing(FdWriter& out, std::string_view text, const std::vector<ListingLink>& links);
 

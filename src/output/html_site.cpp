@@ -27,6 +27,9 @@ namespace {
 constexpr std::string_view marker_first_line =
     "This folder holds a site written by zeb --html; its next run here replaces these files:";
 constexpr const char* pages_folder = "src";
+// The lines of a definition's header after its first one where its name
+// is looked for.
+constexpr int header_lines = 16;
 
 [[noreturn]] void cannot_write(Messages& messages, const std::string& dir, const std::string& reason) {
     report(messages, format("%s: Can't write HTML site \"%s\": %s\n", messages.program_name.c_str(),
@@ -56,6 +59,21 @@ std::vector<std::string> marker_names(const std::string& path) {
         first = false;
     }
     return names;
+}
+
+bool is_identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The identifier a name is found by in the listing: a name taken from a
+// header line by line may carry the '*' of a pointer before it.
+std::string_view identifier_of(std::string_view name) {
+    size_t from = 0;
+    while (from < name.size() && !is_identifier_char(name[from])) ++from;
+    size_t to = from;
+    while (to < name.size() && is_identifier_char(name[to])) ++to;
+    return name.substr(from, to - from);
 }
 
 using FileIds = std::set<std::pair<unsigned long long, unsigned long long>>;
@@ -367,13 +385,16 @@ private:
         links.clear();
         for (size_t d : defs_of_[static_cast<size_t>(f)]) {
             const TocEntry& e = view_.definition(d);
-            links.push_back({e.line, view_.name(d), "#d" + std::to_string(d), true});
+            // (the name may stand on a later line of the header)
+            links.push_back({e.line, e.line + header_lines, identifier_of(view_.name(d)),
+                             "#d" + std::to_string(d), true});
         }
         const std::vector<CallRef>& refs = view_.calls();
         for (size_t i = calls_from_[static_cast<size_t>(f)]; i < calls_from_[static_cast<size_t>(f) + 1]; ++i) {
             const CallRef& r = refs[calls_[i]];
             const size_t callee = static_cast<size_t>(view_.callee_definition(r));
-            links.push_back({r.line, view_.callee_name(r), definition_href(callee, f), false});
+            links.push_back({r.line, r.line, identifier_of(view_.callee_name(r)), definition_href(callee, f),
+                             false});
         }
         std::stable_sort(links.begin(), links.end(),
                          [](const ListingLink& a, const ListingLink& b) { return a.line < b.line; });
