@@ -37,8 +37,7 @@ int SiteFile::finish() {
     if (!writer_) return error_;
     errno = 0;
     writer_->flush();
-    const bool written = !writer_->failed();
-    if (!written) error_ = last_error();
+    if (writer_->failed()) error_ = writer_->error() != 0 ? writer_->error() : last_error();
     const int fd = writer_->fd();
     writer_.reset();
     const int closed = close_written(fd);

@@ -190,6 +190,7 @@ void FdWriter::emit(const char* data, size_t size) {
     written_ += size;
     if (write_all(fd_, data, size)) return;
     failed_ = true;
+    error_ = errno;
     if (on_error_ == OnError::fail_now) throw WriteFailure{sink_};
 }
 

@@ -67,6 +67,9 @@ public:
     void close();
     int fd() const { return fd_; }
     bool failed() const { return failed_; }
+    // The system's error number of the write of its own that failed first
+    // (0: none known).
+    int error() const { return error_; }
     // Bytes written so far, those still in the buffer included.
     uint64_t position() const { return written_ + used_; }
     // From now on a full buffer is written by a thread of the writer's own
@@ -105,6 +108,7 @@ private:
     Sink sink_;
     OnError on_error_;
     bool failed_ = false;
+    int error_ = 0;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t used_ = 0;
