@@ -44,6 +44,7 @@ h3 { font-size: 1em; margin: .8em 0 .2em; }
 ul.tree, ul.tree ul { list-style: none; padding-left: 1.2em; margin: 0; }
 ul.tree { padding-left: 0; }
 .dir { font-weight: 600; }
+h2[id] { scroll-margin-top: 3em; }
 .toc ul { list-style: none; margin: 0; padding: 0; }
 .toc li { display: flex; gap: .5em; align-items: baseline; }
 .toc li code { overflow: hidden; white-space: nowrap; text-overflow: ellipsis;
@@ -58,7 +59,7 @@ dl.map dd b, .def b { font-weight: 600; color: var(--muted); }
 pre.code { flex: 1; min-width: 0; margin: 0; padding: .5em 0 .5em 7ch; overflow-x: auto;
   tab-size: 8; -moz-tab-size: 8; line-height: 1.4; }
 pre.code > a[id] { position: absolute; margin-left: -7ch; width: 6ch; text-align: right;
-  color: var(--number); user-select: none; }
+  color: var(--number); user-select: none; scroll-margin-top: 5em; }
 pre.code > a[id]:target { background: var(--target); color: var(--text); }
 pre.code > a[id]:target::after { content: ""; position: absolute; left: 100%; width: 100vw;
   height: 100%; background: var(--target); opacity: .45; z-index: -1; }
@@ -72,7 +73,7 @@ aside.defs { width: 22em; flex: none; position: sticky; top: 3em; max-height: ca
   overflow: auto; padding: 0 .8em .8em; background: var(--panel); border: 1px solid var(--line);
   border-radius: 4px; font-size: 14px; }
 aside.defs h2 { margin-top: .6em; }
-.def { margin-bottom: .8em; }
+.def { margin-bottom: .8em; scroll-margin-top: 1em; }
 .def:target { outline: 2px solid var(--link); outline-offset: 2px; }
 .def p { margin: .1em 0; }
 .note { color: var(--muted); font-style: italic; }
