@@ -2,7 +2,7 @@
 # real runs, and of the picture of the README. Shell scripts like those of
 # tests/doc: a missing tool makes them print "SKIPPED: <reason>" and exit 77.
 if(ZEB_TESTS)
-  foreach(_zeb_output_test IN ITEMS outputs callgraph_picture html_site)
+  foreach(_zeb_output_test IN ITEMS outputs callgraph_picture html_site site_pictures)
     add_test(NAME output.${_zeb_output_test}
              COMMAND sh ${CMAKE_SOURCE_DIR}/tests/output/${_zeb_output_test}.sh
                      $<TARGET_FILE:zeb> ${CMAKE_SOURCE_DIR})

@@ -61,8 +61,6 @@ pre.code { flex: 1; min-width: 0; margin: 0; padding: .5em 0 .5em 7ch; overflow-
 pre.code > a[id] { position: absolute; margin-left: -7ch; width: 6ch; text-align: right;
   color: var(--number); user-select: none; scroll-margin-top: 5em; }
 pre.code > a[id]:target { background: var(--target); color: var(--text); }
-pre.code > a[id]:target::after { content: ""; position: absolute; left: 100%; width: 100vw;
-  height: 100%; background: var(--target); opacity: .45; z-index: -1; }
 pre.code b { color: var(--keyword); font-weight: 600; }
 pre.code i { color: var(--comment); font-style: italic; }
 pre.code q { color: var(--string); quotes: none; }
