@@ -1,6 +1,7 @@
 #include "output/html_site.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <set>
 #include <string_view>
@@ -150,13 +151,45 @@ public:
     }
 
     // The first error met, 0 when every file is in place.
+    // The files are written on the helper threads the rules allow, each
+    // thread taking the next file still to write: the largest first (the
+    // maps, then the pages by the size of their inputs), so that no thread
+    // is left with a long one at the end.
     int write() {
-        if (int error = write_asset("style.css", site_style_sheet)) return error;
-        if (int error = write_asset("search.js", site_search_script)) return error;
-        if (int error = write_file_pages()) return error;
-        if (int error = write_page("index.html", [&](FdWriter& out) { write_index(out); })) return error;
-        if (int error = write_page("maps.html", [&](FdWriter& out) { write_maps(out); })) return error;
-        return write_page("search-index.js", [&](FdWriter& out) { write_search_index(out); });
+        const size_t own = 5;
+        std::vector<size_t> pages(pages_.size());
+        for (size_t f = 0; f < pages.size(); ++f) pages[f] = f;
+        std::stable_sort(pages.begin(), pages.end(), [&](size_t a, size_t b) {
+            return entry(static_cast<int>(a)).bytes > entry(static_cast<int>(b)).bytes;
+        });
+        const size_t jobs = own + pages.size();
+        std::vector<int> errors(jobs, 0);
+        std::atomic<size_t> next{0};
+        const unsigned helpers = view_.settings.rules.linking_threads;
+        run_together(helpers, [&] {
+            TextBuffer text;
+            std::vector<ListingLink> links;
+            for (size_t job; (job = next.fetch_add(1)) < jobs;) {
+                if (job >= own) {
+                    const int f = static_cast<int>(pages[job - own]);
+                    errors[job] = write_page(std::string(pages_folder) + "/" + pages_[static_cast<size_t>(f)],
+                                             [&](FdWriter& out) { write_file_page(out, f, text, links); });
+                    continue;
+                }
+                switch (job) {
+                case 0: errors[job] = write_page("maps.html", [&](FdWriter& out) { write_maps(out); }); break;
+                case 1: errors[job] = write_page("index.html", [&](FdWriter& out) { write_index(out); }); break;
+                case 2:
+                    errors[job] = write_page("search-index.js", [&](FdWriter& out) { write_search_index(out); });
+                    break;
+                case 3: errors[job] = write_asset("style.css", site_style_sheet); break;
+                default: errors[job] = write_asset("search.js", site_search_script); break;
+                }
+            }
+        });
+        for (int error : errors)
+            if (error) return error;
+        return 0;
     }
 
     // Every file the site holds, as its marker lists them.
@@ -257,24 +290,6 @@ private:
     }
     int write_asset(const char* name, std::string_view text) {
         return write_page(name, [&](FdWriter& out) { out.write(text); });
-    }
-
-    // The pages of the inputs, on the helper threads the rules allow.
-    int write_file_pages() {
-        const size_t n = pages_.size();
-        std::vector<int> errors(n, 0);
-        parallel_for(n, view_.settings.rules.linking_threads, [&](size_t begin, size_t end) {
-            TextBuffer text;
-            std::vector<ListingLink> links;
-            for (size_t f = begin; f < end; ++f) {
-                const int file = static_cast<int>(f);
-                errors[f] = write_page(std::string(pages_folder) + "/" + pages_[f],
-                                       [&](FdWriter& out) { write_file_page(out, file, text, links); });
-            }
-        });
-        for (int error : errors)
-            if (error) return error;
-        return 0;
     }
 
     // ---------------------------------------------------------- pieces of pages

@@ -48,7 +48,8 @@ int create_beside(const std::string& final_name, std::string& temporary) {
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     // (mkostemp gives 0600: a page is read by whoever may read the site)
-    if (!set_file_mode(fd, new_file_mode())) {
+    static const unsigned mode = new_file_mode();
+    if (!set_file_mode(fd, mode)) {
         const int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
