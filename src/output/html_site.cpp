@@ -130,7 +130,8 @@ void open_site(SiteOutput& site, const std::string& dir, const FileList& inputs,
     // marked as ours from the start, so that a run that fails may be run again
     if (names.empty()) write_marker(site, {}, messages);
     const std::string pages = in_dir(dir, pages_folder);
-    const PathKind pages_kind = path_kind(pages);
+    // (a link there would lead the pages out of the folder)
+    const PathKind pages_kind = path_kind(pages, true);
     if (pages_kind == PathKind::missing) {
         if (int error = make_directory(pages)) cannot_write(messages, dir, error_text(error));
     } else if (pages_kind != PathKind::directory) {

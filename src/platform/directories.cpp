@@ -20,9 +20,9 @@ std::string error_text(int error) {
     return text;
 }
 
-PathKind path_kind(const std::string& name) {
+PathKind path_kind(const std::string& name, bool own_entry) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return errno == ENOENT ? PathKind::missing : PathKind::other;
+    if ((own_entry ? ::lstat(name.c_str(), &st) : ::stat(name.c_str(), &st)) != 0) return errno == ENOENT ? PathKind::missing : PathKind::other;
     return S_ISDIR(st.st_mode) ? PathKind::directory : PathKind::other;
 }
 

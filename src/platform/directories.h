@@ -12,8 +12,9 @@ namespace zeb {
 std::string error_text(int error);
 
 enum class PathKind { missing, directory, other };
-// What stands under the name (a symbolic link is followed).
-PathKind path_kind(const std::string& name);
+// What stands under the name: a symbolic link followed, or (own_entry)
+// taken as it is, so that a link is `other`.
+PathKind path_kind(const std::string& name, bool own_entry = false);
 
 // Makes one directory (its parent must exist); 0, or the error.
 int make_directory(const std::string& name);

@@ -98,6 +98,12 @@ cp "$EX/words.c" "$site/src/words.c.html"
     fail "an input in the folder: status 0"
 grep -q "Can't write HTML site \"$site\": it holds the input" "$OUT/input.err" ||
     fail "an input in the folder: $(cat "$OUT/input.err")"
+# a link in place of the folder of pages would lead them elsewhere
+mkdir -p "$WORK/elsewhere"
+rm -rf "$site/src"
+ln -s "$WORK/elsewhere" "$site/src"
+refused "a link for the pages" "$site" "src/: Not a directory"
+[ -z "$(ls "$WORK/elsewhere")" ] || fail "a link for the pages: a page was written through it"
 echo "ok: the folder is refused, kept and cleaned"
 
 # A write that fails (a file size limit, as a full disk would) stops the
