@@ -602,11 +602,13 @@ private:
         };
         for (int f = 0; f < view_.file_count(); ++f) put(display_name(entry(f)), page_href(f, -1), "file");
         std::vector<size_t> by_name;
-        for (size_t d = 0; d < view_.definition_count(); ++d)
-            if (view_.has_definition(d)) by_name.push_back(d);
-        std::stable_sort(by_name.begin(), by_name.end(), [&](size_t a, size_t b) {
-            return folded_page_key(view_.name(a)) < folded_page_key(view_.name(b));
-        });
+        std::vector<std::string> keys(view_.definition_count());  // (each folded once)
+        for (size_t d = 0; d < view_.definition_count(); ++d) {
+            if (!view_.has_definition(d)) continue;
+            by_name.push_back(d);
+            keys[d] = folded_page_key(view_.name(d));
+        }
+        std::stable_sort(by_name.begin(), by_name.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
         for (size_t d : by_name)
             put(view_.name(d), definition_href(d, -1), display_name(entry(view_.definition(d).file_index)));
         out.write("]);\n");
