@@ -1,6 +1,7 @@
 #include "output/html_listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "analysis/c_lexer.h"
@@ -25,8 +26,6 @@ Markup markup_of(TokenKind kind) {
     default: return {};
     }
 }
-
-void write_number(FdWriter& out, int n) { out.write_int(n); }
 
 // The tokens of the whole text, a batch at a time.
 class Tokens {
@@ -67,21 +66,27 @@ public:
 
 private:
     void write_line(int line, size_t start, size_t end) {
-        out_.write("<a id=L");
-        write_number(out_, line);
-        out_.put('>');
-        write_number(out_, line);
-        out_.write("</a>");
+        // "<a id=Ln>n</a>", the number made once
+        char digits[16];
+        const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, line).ptr - digits);
+        char* to = out_.reserve(2 * n + 12);
+        std::memcpy(to, "<a id=L", 7);
+        std::memcpy(to + 7, digits, n);
+        to[7 + n] = '>';
+        std::memcpy(to + 8 + n, digits, n);
+        std::memcpy(to + 8 + 2 * n, "</a>", 4);
+        out_.commit(2 * n + 12);
         take_links_of(line);
-        gather_pieces(start, end);
+        const bool directive = gather_pieces(start, end);
         bind_links(line, start, end);
-        const bool directive = !pieces_.empty() && pieces_.front().in_directive;
         if (directive) out_.write("<span class=p>");
+        // Between the pieces with markup, the text goes out in one run.
         size_t p = start;
         size_t next_bound = 0;
         for (const Piece& piece : pieces_) {
-            if (piece.begin > p) write_text(p, piece.begin, next_bound);
             const Markup m = markup_of(piece.kind);
+            if (m.open.empty()) continue;
+            if (piece.begin > p) write_text(p, piece.begin, next_bound);
             out_.write(m.open);
             write_text(piece.begin, piece.end, next_bound);
             out_.write(m.close);
@@ -92,9 +97,13 @@ private:
         out_.put('\n');
     }
 
-    // The parts of the tokens that lie on the line [start, end).
-    void gather_pieces(size_t start, size_t end) {
+    // The parts of the tokens on the line [start, end) that have markup, and
+    // its identifiers while it has links to place; true when the line
+    // begins on a preprocessor line.
+    bool gather_pieces(size_t start, size_t end) {
         pieces_.clear();
+        bool directive = false, first = true;
+        const bool identifiers = !line_links_.empty();
         // past the tokens that ended before this line (a carriage return)
         while (tokens_.current() && tokens_.current()->end <= start) tokens_.advance();
         size_t p = start;
@@ -102,11 +111,15 @@ private:
             if (t->begin >= end) break;
             const size_t b = t->begin > p ? t->begin : p;
             const size_t e = t->end < end ? t->end : end;
-            if (e > b) pieces_.push_back({t->kind, b, e, t->begin == b && t->end == e, t->in_directive});
+            if (first) directive = t->in_directive;
+            first = false;
+            const bool wanted = !markup_of(t->kind).open.empty() || (identifiers && t->kind == TokenKind::identifier);
+            if (e > b && wanted) pieces_.push_back({t->kind, b, e, t->begin == b && t->end == e});
             p = e;
             if (t->end > end) break;  // it goes on in the next line
             tokens_.advance();
         }
+        return directive;
     }
 
     // Which bytes of the line become which link: an identifier that is the
@@ -195,7 +208,6 @@ private:
         TokenKind kind;
         size_t begin, end;
         bool whole;  // the whole token
-        bool in_directive;
     };
     struct Bound {
         size_t begin, end;

@@ -1,9 +1,11 @@
 #include "output/html_text.h"
 
+#include <bit>
 #include <cstring>
 
 #include "output/pdf_text.h"
 #include "platform/file_io.h"
+#include "platform/find_any.h"
 
 namespace zeb {
 
@@ -23,6 +25,27 @@ struct AsciiTable {
 constexpr AsciiTable ascii_table;
 
 bool stands_as_it_is(unsigned char c) { return c < 0x80 && ascii_table.of[c] == 0; }
+
+// How many bytes from p on stand as they are; sixteen at a time, as a
+// page is mostly such runs.
+size_t plain_run(const char* p, size_t n) {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; n - i >= 16; i += 16) {
+        const __m128i b = load16(p + i);
+        // (a byte of 0x80 or more is below ' ' as a signed byte)
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7f))),
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('&')),
+                         _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('<')), _mm_cmpeq_epi8(b, _mm_set1_epi8('>')))));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\f')));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(blank, special))))
+            return i + static_cast<size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (i < n && stands_as_it_is(static_cast<unsigned char>(p[i]))) ++i;
+    return i;
+}
 
 bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
 
@@ -63,8 +86,7 @@ template <class Put>
 void html_pieces(std::string_view text, Put put) {
     size_t i = 0;
     while (i < text.size()) {
-        size_t plain = i;
-        while (plain < text.size() && stands_as_it_is(static_cast<unsigned char>(text[plain]))) ++plain;
+        const size_t plain = i + plain_run(text.data() + i, text.size() - i);
         if (plain > i) put(text.substr(i, plain - i));
         i = plain;
         if (i < text.size()) put_special(text, i, put);
