@@ -45,6 +45,7 @@ struct ModeOptions {
     int dot_depth = -1;
     bool dot_callers = false;
     std::optional<std::string> pdf_file;          // --pdf=FILE
+    std::optional<std::string> html_dir;          // --html=DIR
     std::string paper;                            // --paper=a4|letter; empty: the system's
     int tab_size = 0;                             // --tab-size=N (1 to 16); 0: the mode's
     bool highlight = true;                        // --no-highlight clears it

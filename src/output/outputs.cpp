@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/settings.h"
 #include "model/view.h"
+#include "model/files.h"
 #include "output/dot_output.h"
 #include "output/json_output.h"
 #include "platform/file_io.h"
@@ -65,11 +66,12 @@ void check_outputs_are_not_inputs(const ModeOptions& mode, const FileList& files
     if (reads_stdin) check(identity_of_descriptor(stdin_fd));
 }
 
-void open_outputs(OutputState& o, Platform& platform, const ModeOptions& mode, Messages& messages,
-                  int stdout_fd) {
+void open_outputs(OutputState& o, Platform& platform, const ModeOptions& mode, const FileList& inputs,
+                  Messages& messages, int stdout_fd) {
     open_output(o.json, platform, messages, stdout_fd, "JSON", mode.json_file);
     open_output(o.dot, platform, messages, stdout_fd, "DOT", mode.dot_file);
     open_output(o.dot_modules, platform, messages, stdout_fd, "DOT", mode.dot_modules_file);
+    if (mode.html_dir) open_site(o.site, *mode.html_dir, inputs, messages);
 }
 
 bool writes_text_document(const OutputState& o) {
@@ -97,6 +99,7 @@ void write_outputs(OutputState& o, const ModelView& view, Messages& messages) {
     write_output(messages, o.json, [&](FdWriter& out) { write_json(view, out); });
     write_output(messages, o.dot, [&](FdWriter& out) { write_call_graph(view, out); });
     write_output(messages, o.dot_modules, [&](FdWriter& out) { write_module_graph(view, out); });
+    write_site(o.site, view, messages);
 }
 
 void finish_outputs(OutputState& o, Messages& messages) {

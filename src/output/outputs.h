@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output/destination.h"
+#include "output/html_site.h"
 #include "output/pdf_output.h"
 #include "platform/file_io.h"
 
@@ -29,6 +30,7 @@ struct OutputState {
     Output dot;
     Output dot_modules;
     PdfRun pdf;
+    SiteOutput site;
 };
 
 // Before the listing: an output named that is a file the run reads (the
@@ -43,8 +45,9 @@ void check_outputs_are_not_inputs(const ModeOptions& mode, const FileList& files
 // temporary file is made beside it (or a device is opened), and what stands
 // at the name is left as it is until the output is whole. A file that
 // cannot be made ends the run: "%s: Can't write %s file \"%s\": reason\n".
+// The site's folder is looked at and made then too (html_site.h).
 void open_outputs(OutputState& outputs, Platform& platform, const ModeOptions& mode,
-                  Messages& messages, int stdout_fd);
+                  const FileList& inputs, Messages& messages, int stdout_fd);
 
 // False when an output goes to standard output in place of the text.
 bool writes_text_document(const OutputState& outputs);

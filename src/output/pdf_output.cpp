@@ -8,6 +8,7 @@
 #include "model/view.h"
 #include "output/pdf_layout.h"
 #include "output/pdf_render.h"
+#include "output/title.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -28,25 +29,6 @@ constexpr size_t room_to_render = size_t{8} << 20;
 [[noreturn]] void fail_pdf(PdfRun& pdf, Messages& messages, int error) {
     discard_pdf(pdf);
     cannot_write(messages, pdf.to, error);
-}
-
-// The first line of the header text, else the first input as it was
-// named (a directory, or the first file).
-std::string document_title(const ModelView& view) {
-    const Settings& s = view.settings;
-    if (s.header_line_count != 0) {
-        std::string first = s.header_text.substr(0, s.header_text.find('\n'));
-        if (first.find_first_not_of(" \t\r") != std::string::npos) return first;
-    }
-    const std::string& named = view.files().first_named;
-    // (a directory named "." is the current one, by its own name)
-    if (named == "." || named == "./") {
-        const std::string here = current_directory_name();
-        if (!here.empty()) return here;
-    }
-    if (!named.empty()) return named;
-    const auto& files = view.files().entries;
-    return files.empty() ? std::string() : display_name(files[0]);
 }
 
 // The module beside the program (the build tree), else where it is

@@ -68,7 +68,8 @@ public:
     void close();
     int fd() const { return fd_; }
     bool failed() const { return failed_; }
-    // The errno of the write that failed.
+    // The system's error number of the write of its own that failed first
+    // (0: none known).
     int error() const { return error_; }
     // Bytes written so far, those still in the buffer included.
     uint64_t position() const { return written_ + used_; }

@@ -113,4 +113,30 @@ void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, s
         if (e) std::rethrow_exception(e);
 }
 
+void run_together(unsigned helpers, const std::function<void()>& body) {
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failed(size_t{helpers} + 1);
+    for (unsigned h = 1; h <= helpers; ++h) {
+        try {
+            threads.push_back(start_quiet_thread([&body, &failed, h] {
+                try {
+                    body();
+                } catch (...) {
+                    failed[h] = std::current_exception();
+                }
+            }));
+        } catch (...) {
+            break;  // the bodies that run share the work
+        }
+    }
+    try {
+        body();
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+}
+
 }  // namespace zeb

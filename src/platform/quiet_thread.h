@@ -27,4 +27,10 @@ bool memory_limited();
 // part is thrown here once all have ended.
 void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, size_t)>& body);
 
+// Runs body() on the caller's thread and on each of up to `helpers` quiet
+// threads at once (fewer when a thread cannot be made), for work that the
+// bodies share out among themselves; returns when all are done. An
+// exception of a body is thrown here once all have ended.
+void run_together(unsigned helpers, const std::function<void()>& body);
+
 }  // namespace zeb

@@ -218,7 +218,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     // the outputs that would overwrite an input.
     load_pdf_writer(ctx.outputs.pdf, settings.mode, ctx.messages);
     check_outputs_are_not_inputs(settings.mode, files, ctx.messages, ctx.stdin_fd);
-    open_outputs(ctx.outputs, ctx.platform, settings.mode, ctx.messages, ctx.doc.stdout_fd);
+    open_outputs(ctx.outputs, ctx.platform, settings.mode, files, ctx.messages, ctx.doc.stdout_fd);
     open_pdf(ctx);
     // The threads begin to read ahead while the spool is made. The other
     // files the run writes are open by now: a named file that is one of

@@ -74,7 +74,7 @@ bool is_long_option(const std::string& word) {
 }
 
 // The long options: what each takes, what it sets, and its line in --help.
-enum class Takes { nothing, file, paper, tab_size, name, depth, help, version };
+enum class Takes { nothing, file, dir, paper, tab_size, name, depth, help, version };
 
 using Apply = void (*)(ModeOptions& m, const std::string& value);
 
@@ -106,6 +106,8 @@ const LongOption long_options[] = {
      "with --dot-root: draw what reaches NAME instead"},
     {"--pdf", Takes::file, [](ModeOptions& m, const std::string& v) { m.pdf_file = v; },
      "write the document as PDF to FILE"},
+    {"--html", Takes::dir, [](ModeOptions& m, const std::string& v) { m.html_dir = v; },
+     "write the run as a cross-referenced web site into DIR"},
     {"--paper", Takes::paper, [](ModeOptions& m, const std::string& v) { m.paper = v; },
      "the PDF's paper size"},
     {"--tab-size", Takes::tab_size,
@@ -129,6 +131,7 @@ std::string long_options_text() {
     for (const LongOption& o : long_options) {
         std::string shown = o.name;
         if (o.takes == Takes::file) shown += "=FILE";
+        if (o.takes == Takes::dir) shown += "=DIR";
         if (o.takes == Takes::paper) shown += "=a4|letter";
         if (o.takes == Takes::tab_size || o.takes == Takes::depth) shown += "=N";
         if (o.takes == Takes::name) shown += "=NAME";
@@ -153,7 +156,7 @@ void take_long_option(RunContext& ctx, const std::string& word) {
     if (found == nullptr) fail_option(ctx, "unrecognized option '" + word + "'");
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? word.substr(eq + 1) : std::string();
-    if (found->takes == Takes::file || found->takes == Takes::paper ||
+    if (found->takes == Takes::file || found->takes == Takes::dir || found->takes == Takes::paper ||
         found->takes == Takes::tab_size || found->takes == Takes::name || found->takes == Takes::depth) {
         if (value.empty()) fail_option(ctx, "option '" + name + "' requires an argument");
     } else if (has_value) {
@@ -192,6 +195,9 @@ void take_long_option(RunContext& ctx, const std::string& word) {
                                         prog, value.c_str(), prog));
             end_run(1);
         }
+        break;
+    case Takes::dir:
+        if (value == "-") fail_option(ctx, "option '" + name + "' writes a directory, not to '-'");
         break;
     case Takes::name:
     case Takes::file:

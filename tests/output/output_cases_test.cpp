@@ -1,8 +1,9 @@
 // Runs every case under tests/output/cases: a directory with the arguments
 // (one a line), the input files, optional standard input, the expected
 // status and standard error, optionally the expected standard output, and
-// under expected/ every file the run must write, all compared byte for byte. Nothing else may be left
-// in the directory. Without expected.stdout, standard output is the text
+// under expected/ every file the run must write, all compared byte for byte; the
+// files named in `unpinned` (one a line) must be written too, their bytes
+// not compared. Nothing else may be left in the directory. Without expected.stdout, standard output is the text
 // document, which the cases of tests/e2e pin.
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST_P(OutputCase, WritesTheExpectedFiles) {
     if (fs::exists(dir / "files")) fs::copy(dir / "files", tmp.path(), fs::copy_options::recursive);
     std::vector<std::string> want_tree = tree(tmp.path());
     for (const std::string& name : tree(dir / "expected")) want_tree.push_back(name);
+    if (fs::exists(dir / "unpinned"))
+        for (const std::string& name : read_lines(dir / "unpinned")) want_tree.push_back(name);
     std::sort(want_tree.begin(), want_tree.end());
     // an expected file may be one the case begins with
     want_tree.erase(std::unique(want_tree.begin(), want_tree.end()), want_tree.end());
