@@ -308,6 +308,7 @@ private:
     struct ParseState;
     void count_branch(const Branch& b, int sign);
     void end_other_branch(Branch& b);
+    void in_text_order();
     void choose_after(Branch& b, size_t from);
     struct BraceRun;
     BraceRun braces_after(size_t from);
@@ -408,6 +409,7 @@ private:
         ParseState after;  // where the branch that counts left the parse
         size_t first_definition = 0;     // the first found in the branch being read
         size_t first_call = 0;           // the first call recorded in it
+        size_t start = 0;                // where it begins in the text
         std::vector<ParseState> others;  // where other branches left the braces at another depth
     };
     std::vector<Branch> branches_;
@@ -415,6 +417,7 @@ private:
     size_t other_levels_ = 0;   // levels whose branch is read but does not count
     size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
     size_t bodies_ = 0;         // bodies begun
+    std::vector<size_t> name_begins_;  // where the name of each definition stands
     size_t look_ahead_left_;    // bytes that the looks past an #endif may still read
     std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
     std::vector<std::pair<size_t, size_t>> groups_;
@@ -470,6 +473,7 @@ void Analyser::end_other_branch(Branch& b) {
             if (result_.calls[c].definition == copy) result_.calls[c].definition = after.definition;
         }
         result_.definitions.pop_back();
+        name_begins_.pop_back();
     }
 }
 
@@ -601,7 +605,7 @@ void Analyser::finish_directive(size_t from) {
         if (ps_.stmt.size() > max_kept_statement) reset_statement();
         bool counts = cond == Cond::ifdef || !zero;
         branches_.push_back({counts, counts, counts, false, ps_, {}, result_.definitions.size(),
-                             result_.calls.size(), {}});
+                             result_.calls.size(), from, {}});
         count_branch(branches_.back(), 1);
         break;
     }
@@ -624,6 +628,7 @@ void Analyser::finish_directive(size_t from) {
         count_branch(b, 1);
         b.first_definition = result_.definitions.size();
         b.first_call = result_.calls.size();
+        b.start = from;
         ps_ = b.at_if;
         break;
     }
@@ -1014,10 +1019,24 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
     d.name = std::string(word(ps_.stmt[name]));
     // A function written again in another branch of an #if (a body and a
     // stub, one for each system) is a definition again: a reader of the
-    // listing sees each, and the calls of each body are its own.
+    // listing sees each, and the calls of each body are its own. But a
+    // header written once before the #if, with a body in each branch, is
+    // one definition.
+    const size_t name_begin = ps_.stmt[name].begin;
     ps_.definition = result_.definitions.size();
+    if (!branches_.empty() && name_begin < branches_.back().start) {
+        for (size_t k = name_begins_.size(), tried = 0; k-- > 0 && tried < max_candidates; ++tried) {
+            if (name_begins_[k] == name_begin) {
+                ps_.definition = k;
+                break;
+            }
+        }
+    }
     ps_.body = ++bodies_;
-    result_.definitions.push_back(std::move(d));
+    if (ps_.definition == result_.definitions.size()) {
+        result_.definitions.push_back(std::move(d));
+        name_begins_.push_back(name_begin);
+    }
 
     // The parameters' names are not uses of functions.
     declared_.clear();
@@ -1133,7 +1152,38 @@ CAnalysis Analyser::run() {
             prev_end = ct.end;
         }
     }
+    in_text_order();
     return std::move(result_);
+}
+
+// The reader takes the definitions and the calls in the order of the text.
+// A use is known for one when the token after its name is read, so a name
+// just before an `#if 0` is recorded after the calls inside it; and a
+// header begun before an #if, completed in a later branch, begins before
+// the definitions of the branches before it.
+void Analyser::in_text_order() {
+    auto& definitions = result_.definitions;
+    auto& calls = result_.calls;
+    auto begins_first = [](const FoundDefinition& a, const FoundDefinition& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(definitions.begin(), definitions.end(), begins_first)) {
+        std::vector<size_t> order(definitions.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return definitions[a].offset < definitions[b].offset;
+        });
+        std::vector<size_t> place(order.size());
+        std::vector<FoundDefinition> sorted;
+        sorted.reserve(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            place[order[k]] = k;
+            sorted.push_back(std::move(definitions[order[k]]));
+        }
+        definitions = std::move(sorted);
+        for (FoundCall& c : calls) c.definition = place[c.definition];
+    }
+    auto call_first = [](const FoundCall& a, const FoundCall& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(calls.begin(), calls.end(), call_first))
+        std::stable_sort(calls.begin(), calls.end(), call_first);
 }
 
 }  // namespace
