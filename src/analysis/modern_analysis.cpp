@@ -2,8 +2,11 @@
 // - preprocessor lines only steer conditional compilation: one branch of
 //   each #if counts for what follows the #endif (the first, or the one after
 //   an `#if 0`); the other branches are read from where the #if stands, so
-//   their definitions are found, but leave no trace after the #endif. The
-//   body of an `#if 0` is not read, except for its calls;
+//   their definitions are found, each copy of a function its own, but leave
+//   no trace after the #endif. Where the branches leave the braces at
+//   different depths, the parse goes on from the one whose braces close
+//   where the function's body ends. The body of an `#if 0` is not read,
+//   except for its calls;
 // - at file scope the tokens since the last ';' or '}' are kept, and at each
 //   '{' they are asked whether they are the header of a function;
 // - inside a function body each identifier before a '(' is a call, and other
@@ -13,11 +16,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>
-#include <unordered_map>
 
 #include "analysis/c_lexer.h"
 #include "model/hash_table.h"
@@ -42,6 +45,11 @@ constexpr size_t max_kept_statement = 1024;
 
 // How deep #if nesting is followed; deeper directives are read through.
 constexpr size_t max_nesting = 256;
+
+// How far past an #endif the text is read to choose between branches that
+// leave the braces at different depths; all such looks of one file together
+// read at most twice its size and this.
+constexpr size_t max_look_ahead = 1 << 16;
 
 // What the analysis asks of a token again and again, worked out once.
 enum TokFlag : unsigned char {
@@ -233,18 +241,78 @@ bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contai
 
 enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
 
+// One preprocessor line, a token at a time: which directive it is, and
+// whether its condition is a lone 0.
+class DirectiveLine {
+public:
+    static bool begins(const CToken& t, std::string_view w) {
+        return t.kind == TokenKind::directive && w.size() == 1 && w[0] == '#';
+    }
+    void begin() {
+        pending_ = true;
+        named_ = false;
+        cond_ = Cond::none;
+    }
+    // A token after the '#'.
+    void take(const CToken& t, std::string_view w) {
+        if (!pending_) return;
+        if (!named_) {
+            named_ = true;
+            tokens_ = 0;
+            zero_ = false;
+            cond_ = t.kind == TokenKind::directive ? cond_of(w) : Cond::other;
+            return;
+        }
+        if (t.kind == TokenKind::comment) return;
+        if (tokens_ == 0) zero_ = t.kind == TokenKind::number && w == "0";
+        ++tokens_;
+    }
+    bool pending() const { return pending_; }
+    // The line read, once: Cond::none when none is pending.
+    Cond finish(bool& zero) {
+        if (!pending_) return Cond::none;
+        pending_ = false;
+        zero = tokens_ == 1 && zero_;
+        return cond_;
+    }
+
+private:
+    static Cond cond_of(std::string_view w) {
+        if (w == "if") return Cond::if_;
+        if (w == "ifdef" || w == "ifndef") return Cond::ifdef;
+        if (w == "elif") return Cond::elif;
+        if (w == "elifdef" || w == "elifndef") return Cond::elifdef;
+        if (w == "else") return Cond::else_;
+        if (w == "endif") return Cond::endif;
+        return Cond::other;
+    }
+    bool pending_ = false;
+    bool named_ = false;
+    Cond cond_ = Cond::none;
+    size_t tokens_ = 0;
+    bool zero_ = false;
+};
+
 class Analyser {
 public:
     explicit Analyser(std::string_view text)
-        : text_(text), reported_(std::min<size_t>(text.size() / 64, size_t{1} << 15)) {}
+        : text_(text), look_ahead_left_(2 * text.size() + max_look_ahead),
+          reported_(std::min<size_t>(text.size() / 64, size_t{1} << 15)) {}
     CAnalysis run();
 
 private:
     // conditional compilation
     void directive_token(const CToken& t);
-    void finish_directive();
+    void finish_directive(size_t from);
     struct Branch;
+    struct ParseState;
     void count_branch(const Branch& b, int sign);
+    void end_other_branch(Branch& b);
+    void in_text_order();
+    void choose_after(Branch& b, size_t from);
+    struct BraceRun;
+    BraceRun braces_after(size_t from);
+    static size_t depth_of(const ParseState& s) { return s.in_body ? s.body_depth : s.aggregate_depth; }
     // file scope
     void file_token(const Tok& t);
     void on_semicolon(const Tok& t);
@@ -267,7 +335,7 @@ private:
     void other_branch_token(const Tok& t);
     // A call, or a use (`h` is then hash_of(name)) reported once per body.
     void record(size_t offset, std::string_view name, bool is_call, uint64_t h = 0) {
-        if (!is_call && !reported_.insert(name, h, ps_.definition)) return;
+        if (!is_call && !reported_.insert(name, h, ps_.body)) return;
         result_.calls.push_back({offset, ps_.definition, name, is_call});
     }
 
@@ -304,11 +372,7 @@ private:
     std::string_view text_;
     CAnalysis result_;
 
-    bool pending_ = false;      // a directive line is being read
-    bool pending_named_ = false;
-    Cond pending_cond_ = Cond::none;
-    size_t cond_tokens_ = 0;
-    bool cond_zero_ = false;
+    DirectiveLine line_;  // the preprocessor line being read
 
     // The state of the parse, kept at each #if so that every branch is read
     // from where the #if stands, and the parse goes on after the #endif from
@@ -324,6 +388,7 @@ private:
         bool in_body = false;
         size_t body_depth = 0;
         size_t definition = 0;
+        size_t body = 0;       // the body's number, for the uses reported in it
         Tok hist[3]{};         // the last tokens of the body, latest first (body_start before the first)
         bool declaration = false;  // the body's statement begins with a type keyword
         size_t body_parens = 0;    // open parentheses in the body's statement
@@ -333,7 +398,8 @@ private:
 
     // One level of #if. The branch that counts is the first, or the one after
     // an `#if 0`; the others are read too (their definitions are real in
-    // other configurations) but leave no trace in the parse after #endif.
+    // other configurations) but leave no trace in the parse after #endif,
+    // unless the braces of the one that counts do not fit the text after it.
     struct Branch {
         bool counts;
         bool taken;  // a branch of this #if has counted
@@ -341,12 +407,18 @@ private:
         bool has_after = false;
         ParseState at_if;
         ParseState after;  // where the branch that counts left the parse
+        size_t first_definition = 0;     // the first found in the branch being read
+        size_t first_call = 0;           // the first call recorded in it
+        size_t start = 0;                // where it begins in the text
+        std::vector<ParseState> others;  // where other branches left the braces at another depth
     };
     std::vector<Branch> branches_;
     size_t unread_levels_ = 0;  // levels whose branch is not read
     size_t other_levels_ = 0;   // levels whose branch is read but does not count
     size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
-    std::unordered_map<std::string_view, size_t> defined_;  // name -> definition
+    size_t bodies_ = 0;         // bodies begun
+    std::vector<size_t> name_begins_;  // where the name of each definition stands
+    size_t look_ahead_left_;    // bytes that the looks past an #endif may still read
     std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
     std::vector<std::pair<size_t, size_t>> groups_;
     std::vector<size_t> open_stack_;
@@ -362,41 +434,13 @@ private:
 // --- conditional compilation ---
 
 void Analyser::directive_token(const CToken& t) {
-    std::string_view w(text_.data() + t.begin, t.end - t.begin);
-    if (t.kind == TokenKind::directive && t.end - t.begin == 1 && text_[t.begin] == '#') {
-        finish_directive();
-        pending_ = true;
-        pending_named_ = false;
-        pending_cond_ = Cond::none;
-        return;
+    const std::string_view w(text_.data() + t.begin, t.end - t.begin);
+    if (DirectiveLine::begins(t, w)) {
+        finish_directive(t.begin);
+        line_.begin();
+    } else {
+        line_.take(t, w);
     }
-    if (!pending_) return;
-    if (!pending_named_) {
-        pending_named_ = true;
-        cond_tokens_ = 0;
-        cond_zero_ = false;
-        if (t.kind != TokenKind::directive) {
-            pending_cond_ = Cond::other;
-        } else if (w == "if") {
-            pending_cond_ = Cond::if_;
-        } else if (w == "ifdef" || w == "ifndef") {
-            pending_cond_ = Cond::ifdef;
-        } else if (w == "elif") {
-            pending_cond_ = Cond::elif;
-        } else if (w == "elifdef" || w == "elifndef") {
-            pending_cond_ = Cond::elifdef;
-        } else if (w == "else") {
-            pending_cond_ = Cond::else_;
-        } else if (w == "endif") {
-            pending_cond_ = Cond::endif;
-        } else {
-            pending_cond_ = Cond::other;
-        }
-        return;
-    }
-    if (t.kind == TokenKind::comment) return;
-    if (cond_tokens_ == 0) cond_zero_ = t.kind == TokenKind::number && w == "0";
-    ++cond_tokens_;
 }
 
 void Analyser::count_branch(const Branch& b, int sign) {
@@ -407,11 +451,149 @@ void Analyser::count_branch(const Branch& b, int sign) {
     }
 }
 
-void Analyser::finish_directive() {
-    if (!pending_) return;
-    pending_ = false;
-    const bool zero = cond_tokens_ == 1 && cond_zero_;
-    switch (pending_cond_) {
+// A branch read that does not count has ended in ps_; the one that counts
+// ended in b.after.
+void Analyser::end_other_branch(Branch& b) {
+    if (!b.has_after) return;
+    const ParseState& after = b.after;
+    if (depth_of(ps_) != depth_of(after)) {
+        // Which of them the text after the #endif goes on from is known
+        // only there.
+        if (b.others.size() < max_candidates) b.others.push_back(std::move(ps_));
+        return;
+    }
+    // Both go on in a body, and this branch began it: two headers of the
+    // one body after the #endif, as in `#ifdef W / int f(long a) { / #else /
+    // int f(int a) { / #endif`. That is one definition, the first; the calls
+    // of the second header's lines are its calls.
+    const size_t copy = ps_.definition;
+    if (ps_.in_body && after.in_body && copy >= b.first_definition &&
+        copy + 1 == result_.definitions.size() && after.definition < copy) {
+        for (size_t c = b.first_call; c < result_.calls.size(); ++c) {
+            if (result_.calls[c].definition == copy) result_.calls[c].definition = after.definition;
+        }
+        result_.definitions.pop_back();
+        name_begins_.pop_back();
+    }
+}
+
+// How the braces run in the text after an #endif, up to the first '}' that
+// begins a line, following the branches the parse follows.
+struct Analyser::BraceRun {
+    bool found = false;   // such a '}' within the text looked at
+    long delta = 0;       // the depth it leaves, from the #endif's
+    long lowest = LONG_MAX;  // the lowest depth after a '}' before it
+    // Whether a parse at brace depth `depth` fits: in a body the '}' is the
+    // one that ends it (a function's body ends at the start of a line in
+    // every common style), and nothing before it closes the body.
+    bool fits(size_t depth) const {
+        const long d = static_cast<long>(depth);
+        return found && d + delta == 0 && (lowest == LONG_MAX || d + lowest >= (d > 0 ? 1 : 0));
+    }
+};
+
+Analyser::BraceRun Analyser::braces_after(size_t from) {
+    BraceRun run;
+    if (from >= text_.size()) return run;
+    const size_t length = std::min({text_.size() - from, max_look_ahead, look_ahead_left_});
+    CLexer lexer(text_.substr(from, length));
+    DirectiveLine line;
+    // The #if levels opened after the #endif: whether a branch of each has
+    // been taken, and how many are in a branch that is not followed.
+    struct Level {
+        bool taken;
+        bool followed;
+    };
+    std::array<Level, 64> levels{};
+    size_t open = 0, unfollowed = 0;
+    long depth = 0;
+    size_t end = 0;
+    auto directive = [&](Cond cond, bool zero) {
+        switch (cond) {
+        case Cond::if_:
+        case Cond::ifdef: {
+            if (open == levels.size()) return false;
+            const bool followed = cond == Cond::ifdef || !zero;
+            levels[open++] = {followed, followed};
+            if (!followed) ++unfollowed;
+            return true;
+        }
+        case Cond::elif:
+        case Cond::elifdef:
+        case Cond::else_: {
+            if (open == 0) return false;  // the other branch of an enclosing #if
+            Level& l = levels[open - 1];
+            if (!l.followed) --unfollowed;
+            l.followed = !l.taken && !(cond == Cond::elif && zero);
+            l.taken = l.taken || l.followed;
+            if (!l.followed) ++unfollowed;
+            return true;
+        }
+        case Cond::endif:
+            if (open > 0 && !levels[--open].followed) --unfollowed;
+            return true;
+        default:
+            return true;
+        }
+    };
+    CToken t;
+    while (lexer.next(t)) {
+        end = t.end;
+        const std::string_view w = text_.substr(from + t.begin, t.end - t.begin);
+        if (t.in_directive) {
+            if (!DirectiveLine::begins(t, w)) {
+                line.take(t, w);
+                continue;
+            }
+            bool zero = false;
+            if (line.pending() && !directive(line.finish(zero), zero)) break;
+            line.begin();
+            continue;
+        }
+        if (line.pending()) {
+            bool zero = false;
+            if (!directive(line.finish(zero), zero)) break;
+        }
+        if (unfollowed > 0 || t.kind != TokenKind::punctuator || w.size() != 1) continue;
+        if (w[0] == '{') {
+            ++depth;
+        } else if (w[0] == '}') {
+            --depth;
+            const size_t at = from + t.begin;
+            if (at == 0 || text_[at - 1] == '\n') {
+                run.found = true;
+                run.delta = depth;
+                break;
+            }
+            run.lowest = std::min(run.lowest, depth);
+        }
+    }
+    look_ahead_left_ -= std::min(look_ahead_left_, std::max<size_t>(end, 1));
+    return run;
+}
+
+// At the #endif of branches that left the braces at different depths: the
+// parse goes on from the branch that counts (in ps_) unless its braces do
+// not fit the text after the #endif and another branch's do. A loop opened
+// before the #if and closed in one branch only is read so as the compiler
+// reads the branch that closes it.
+void Analyser::choose_after(Branch& b, size_t from) {
+    if (look_ahead_left_ == 0) return;
+    const BraceRun run = braces_after(from);
+    if (run.fits(depth_of(ps_))) return;
+    for (ParseState& other : b.others) {
+        if (run.fits(depth_of(other))) {
+            ps_ = std::move(other);
+            return;
+        }
+    }
+}
+
+// `from`: where the text after the directive's line begins.
+void Analyser::finish_directive(size_t from) {
+    bool zero = false;
+    const Cond cond = line_.finish(zero);
+    switch (cond) {
     case Cond::if_:
     case Cond::ifdef: {
         if (branches_.size() >= max_nesting) {
@@ -421,8 +603,9 @@ void Analyser::finish_directive() {
         // Each #if keeps a copy of the parse: a statement too long to be a
         // header is dropped first, so that copying stays cheap.
         if (ps_.stmt.size() > max_kept_statement) reset_statement();
-        bool counts = pending_cond_ == Cond::ifdef || !zero;
-        branches_.push_back({counts, counts, counts, false, ps_, {}});
+        bool counts = cond == Cond::ifdef || !zero;
+        branches_.push_back({counts, counts, counts, false, ps_, {}, result_.definitions.size(),
+                             result_.calls.size(), from, {}});
         count_branch(branches_.back(), 1);
         break;
     }
@@ -434,13 +617,18 @@ void Analyser::finish_directive() {
         if (b.counts) {
             b.after = std::move(ps_);
             b.has_after = true;
+        } else if (b.read) {
+            end_other_branch(b);
         }
         count_branch(b, -1);
-        const bool zero_branch = pending_cond_ == Cond::elif && zero;
+        const bool zero_branch = cond == Cond::elif && zero;
         b.counts = !b.taken && !zero_branch;
         b.read = !zero_branch;
         b.taken = b.taken || b.counts;
         count_branch(b, 1);
+        b.first_definition = result_.definitions.size();
+        b.first_call = result_.calls.size();
+        b.start = from;
         ps_ = b.at_if;
         break;
     }
@@ -451,8 +639,10 @@ void Analyser::finish_directive() {
         }
         if (branches_.empty()) break;
         Branch& b = branches_.back();
+        if (!b.counts && b.read) end_other_branch(b);
         count_branch(b, -1);
         if (!b.counts) ps_ = std::move(b.has_after ? b.after : b.at_if);
+        if (!b.others.empty()) choose_after(b, from);
         branches_.pop_back();
         break;
     }
@@ -539,18 +729,36 @@ bool Analyser::identifier_list(size_t open, size_t close) const {
 }
 
 // A K&R parameter declaration, ps_.stmt[from, to) without its ';': each name it
-// declares is one of the identifier list's.
+// declares is one of the identifier list's. match_ holds the ')' of each '('
+// in it.
 bool Analyser::knr_declaration(size_t from, size_t to) const {
     if (to <= from) return false;
     const Tok& first = ps_.stmt[from];
     if (first.kind != TokenKind::keyword && !is_name(first)) return false;
     size_t close = match_[ps_.knr_group];
     size_t declared = 0;
+    // The ')' of the parameter list that opens at `open`, when a parameter
+    // declared is a function, or a pointer to one: `void (*action)(const
+    // void *, VISIT, int);`, `int cmp(const void *, const void *);`. Its
+    // names are not the function's parameters.
+    auto parameter_list_end = [&](size_t open) -> size_t {
+        if (open == from || punct(ps_.stmt[open]) != '(') return to;
+        const size_t end = match_[open];
+        if (end >= to) return to;
+        const Tok& before = ps_.stmt[open - 1];
+        return punct(before) == ')' || (is_name(before) && param_like(open, end)) ? end : to;
+    };
     for (size_t i = from; i < to; ++i) {
         char c = punct(ps_.stmt[i]);
         if (c == '=' || c == '{' || c == '}') return false;
+        if (c == '(') {
+            const size_t end = parameter_list_end(i);
+            if (end < to) i = end;
+            continue;
+        }
         if (!is_name(ps_.stmt[i])) continue;
         char after = i + 1 < to ? punct(ps_.stmt[i + 1]) : ';';
+        if (after == '(' && parameter_list_end(i + 1) < to) after = ')';
         if (after != ',' && after != ';' && after != '[' && after != ')') continue;
         bool listed = false;
         for (size_t k = ps_.knr_group + 1; k < close && !listed; k += 2) {
@@ -576,6 +784,7 @@ bool Analyser::find_knr_header() {
 
 void Analyser::on_semicolon(const Tok& t) {
     if (ps_.knr) {
+        compute_groups(ps_.seg_start, ps_.stmt.size());
         if (knr_declaration(ps_.seg_start, ps_.stmt.size())) {
             ps_.stmt.push_back(t);
             ps_.seg_start = ps_.stmt.size();
@@ -680,10 +889,13 @@ bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
     size_t inner_open = groups_[group - 1].first;
     size_t inner_close = open - 1;
     if (inner_close == inner_open + 2 && is_name(ps_.stmt[inner_open + 1])) {
-        // `MACRO (name) (params)` is named by its macro, as calls name it.
-        bool macro = inner_open > 0 && is_name(ps_.stmt[inner_open - 1]);
-        name = macro ? inner_open - 1 : inner_open + 1;
-        decl_start = macro ? inner_open - 1 : inner_open;
+        // The name in the parentheses is the function's, whatever stands
+        // before them: a type (`size_t (htab_size) (htab_t h)`, kept from
+        // the macro of that name so), or a macro that makes the name of it
+        // (`__XL_NPP(wcsxfrm)(...)`, `PREFIX(fail) (...)`), whose calls
+        // name the function in the same parentheses.
+        name = inner_open + 1;
+        decl_start = inner_open;
         params_open = open;
         return true;
     }
@@ -714,6 +926,9 @@ bool Analyser::declarator(size_t group, size_t& name, size_t& decl_start,
 bool Analyser::try_header(size_t group, size_t seg_end) {
     size_t name = 0, decl_start = 0, params_open = 0;
     if (!declarator(group, name, decl_start, params_open)) return false;
+    // A name right after struct, union or enum is a tag: `union
+    // PREFIX(fail_stack_elt) {` declares a union.
+    if (decl_start > 0 && (ps_.stmt[decl_start - 1].flags & tag_or_goto)) return false;
     size_t end = groups_[group].second;
     if (!prefix_ok(0, decl_start)) return false;
     size_t tail_from = ps_.knr ? ps_.seg_start : end + 1;
@@ -801,16 +1016,27 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
         if (i < decl_start && w == "static") d.is_static = true;
     }
     d.text.resize(static_cast<size_t>(out - first));
-    const std::string_view name_view = word(ps_.stmt[name]);
-    d.name = std::string(name_view);
-    d.name_at = ps_.stmt[name].begin;
-    // The same function written again in another branch of an #if is one
-    // definition: its body's calls go to the first.
-    auto [known, added] = defined_.try_emplace(name_view, result_.definitions.size());
-    ps_.definition = known->second;
-    if (added || other_levels_ == 0) {
-        ps_.definition = result_.definitions.size();
+    d.name = std::string(word(ps_.stmt[name]));
+    // A function written again in another branch of an #if (a body and a
+    // stub, one for each system) is a definition again: a reader of the
+    // listing sees each, and the calls of each body are its own. But a
+    // header written once before the #if, with a body in each branch, is
+    // one definition.
+    const size_t name_begin = ps_.stmt[name].begin;
+    d.name_at = name_begin;
+    ps_.definition = result_.definitions.size();
+    if (!branches_.empty() && name_begin < branches_.back().start) {
+        for (size_t k = name_begins_.size(), tried = 0; k-- > 0 && tried < max_candidates; ++tried) {
+            if (name_begins_[k] == name_begin) {
+                ps_.definition = k;
+                break;
+            }
+        }
+    }
+    ps_.body = ++bodies_;
+    if (ps_.definition == result_.definitions.size()) {
         result_.definitions.push_back(std::move(d));
+        name_begins_.push_back(name_begin);
     }
 
     // The parameters' names are not uses of functions.
@@ -912,7 +1138,7 @@ CAnalysis Analyser::run() {
                 continue;
             }
             if (ct.kind == TokenKind::comment) continue;
-            if (pending_) finish_directive();
+            if (line_.pending()) finish_directive(ct.begin);
             if (unread_levels_ > 0) {
                 if (record_calls_in_other_branches) other_branch_token(make_tok(ct, ct.begin));
                 continue;
@@ -927,7 +1153,38 @@ CAnalysis Analyser::run() {
             prev_end = ct.end;
         }
     }
+    in_text_order();
     return std::move(result_);
+}
+
+// The reader takes the definitions and the calls in the order of the text.
+// A use is known for one when the token after its name is read, so a name
+// just before an `#if 0` is recorded after the calls inside it; and a
+// header begun before an #if, completed in a later branch, begins before
+// the definitions of the branches before it.
+void Analyser::in_text_order() {
+    auto& definitions = result_.definitions;
+    auto& calls = result_.calls;
+    auto begins_first = [](const FoundDefinition& a, const FoundDefinition& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(definitions.begin(), definitions.end(), begins_first)) {
+        std::vector<size_t> order(definitions.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return definitions[a].offset < definitions[b].offset;
+        });
+        std::vector<size_t> place(order.size());
+        std::vector<FoundDefinition> sorted;
+        sorted.reserve(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            place[order[k]] = k;
+            sorted.push_back(std::move(definitions[order[k]]));
+        }
+        definitions = std::move(sorted);
+        for (FoundCall& c : calls) c.definition = place[c.definition];
+    }
+    auto call_first = [](const FoundCall& a, const FoundCall& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(calls.begin(), calls.end(), call_first))
+        std::stable_sort(calls.begin(), calls.end(), call_first);
 }
 
 }  // namespace

@@ -91,6 +91,19 @@ TEST(ModernAnalysis, AcceptedFormsOfDefinitions) {
                                    "int CONCAT (access, N) (void) {}",
          {"SYSCALL_DEFINE1|SYSCALL_DEFINE1(close, unsigned int, fd)",
           "CONCAT|int CONCAT (access, N) (void)"}},
+        {"a macro that makes the name of its one argument",
+         "size_t __XL_NPP(wcsxfrm)(wchar_t *ws1, size_t n)\n{\n}\n"
+         "static void\nPREFIX(extract_number) (int *dest)\n{\n}\n",
+         {"wcsxfrm|size_t __XL_NPP(wcsxfrm)(wchar_t *ws1, size_t n)",
+          "extract_number|static void PREFIX(extract_number) (int *dest)|static"}},
+        {"a type before a name in parentheses", "size_t\n(htab_size) (htab_t htab)\n{\n}\n",
+         {"htab_size|size_t (htab_size) (htab_t htab)"}},
+        {"K&R declarations of parameters that are functions",
+         "static void\ntrecurse(root, action, level)\n\tconst node_t *root;\n"
+         "\tvoid (*action)(const void *, VISIT, int);\n\tint level;\n{\n}\n"
+         "int sorted(a, cmp) char *a; int cmp(const void *, const void *); {}",
+         {"trecurse|static void trecurse(root, action, level)|static",
+          "sorted|int sorted(a, cmp)"}},
         {"inside extern \"C\"", "extern \"C\" {\nint ec(void) {}\n}\nint next(void) {}",
          {"ec|int ec(void)", "next|int next(void)"}},
         {"after a struct and an initialiser",
@@ -113,6 +126,8 @@ TEST(ModernAnalysis, RejectedStatements) {
         {"declarations and types",
          "int x;\nstruct s { int (*f)(void); };\ntypedef int (*fn)(int);\nenum e { A, B };", {}},
         {"a definition inside a body", "int f(void) {\n  int g(void) { }\n}\n", {"f|int f(void)"}},
+        {"a union or struct whose tag a macro makes",
+         "union PREFIX(fail_stack_elt)\n{\n  long int integer;\n};\nstruct E(link_map) {\n  int l;\n};", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(definitions_of(c.source), c.expected) << c.what;
 }
@@ -163,6 +178,37 @@ TEST(ModernAnalysis, ConditionalCompilation) {
         {"nested conditionals",
          "#if A\n#if 0\nint x(void) {}\n#else\nint y(void) {}\n#endif\n#else\nint z(void) {}\n#endif",
          {"y|int y(void)", "z|int z(void)"}},
+        {"a body and a stub in two branches are two definitions",
+         "#ifdef CONFIG_A\nint stub(int a)\n{\n  return real(a);\n}\n#else\n"
+         "static inline int stub(int a) { return 0; }\n#endif\nint after(void) {}",
+         {"stub|int stub(int a)", "stub|static inline int stub(int a)|static", "after|int after(void)"}},
+        {"one copy for each system",
+         "#if defined(__linux__)\nint now(void) {}\n#elif defined(_WIN32)\nint now(void) {}\n"
+         "#else\nint now(void) {}\n#endif\n",
+         {"now|int now(void)", "now|int now(void)", "now|int now(void)"}},
+        {"names made by one macro in two branches are two functions",
+         "#ifdef WANT_WIDE\nsize_t __XL_NPP(wcsxfrm)(wchar_t *d)\n{\n}\n#else\n"
+         "size_t __XL_NPP(strxfrm)(char *d)\n{\n}\n#endif\n",
+         {"wcsxfrm|size_t __XL_NPP(wcsxfrm)(wchar_t *d)", "strxfrm|size_t __XL_NPP(strxfrm)(char *d)"}},
+        {"a loop closed in the #else branch only",
+         "static void rx(int n)\n{\n\tfor (x = 0; x < n; x++) {\n#ifdef REFERENCE\n\t\tget(x);\n"
+         "#else\n\t\tif (x) {\n\t\t\tput(x);\n\t\t}\n\t}\n#endif\n\tdone(n);\n}\n\n"
+         "static void tx(void)\n{\n}\n",
+         {"rx|static void rx(int n)|static", "tx|static void tx(void)|static"}},
+        {"a loop closed in the #if branch only",
+         "static void rx(int n)\n{\n\tfor (x = 0; x < n; x++) {\n#ifndef REFERENCE\n"
+         "\t\tput(x);\n\t}\n#else\n\t\tget(x);\n#endif\n\tdone(n);\n}\n\n"
+         "static void tx(void)\n{\n}\n",
+         {"rx|static void rx(int n)|static", "tx|static void tx(void)|static"}},
+        {"a body that only the #else branch leaves open",
+         "#if X\nvoid f(void) {\n  a();\n}\n#else\nvoid f(void) {\n#endif\n  b();\n}\nint g(void) {}",
+         {"f|void f(void)", "f|void f(void)", "g|int g(void)"}},
+        {"a header written once with a body in each branch is one definition",
+         "int f(void)\n#ifdef A\n{\n  a();\n}\n#else\n{\n  b();\n}\n#endif\nint g(void) {}",
+         {"f|int f(void)", "g|int g(void)"}},
+        {"a header begun before an #if and given a body in a later branch stands in the order of the text",
+         "int f(void)\n#ifdef A\n;\nint g(void) {}\n#else\n{\n}\n#endif\n",
+         {"f|int f(void)", "g|int g(void)"}},
         {"#if without #endif", "#ifdef A\nint a(void) {}\n", {"a|int a(void)"}},
         {"#endif and #else without #if", "#endif\n#else\nint a(void) {}\n", {"a|int a(void)"}},
     };
@@ -200,9 +246,55 @@ TEST(ModernAnalysis, CallsAndUses) {
          {"m>old"}},
         {"calls in other branches", "int m(void) {\n#ifdef A\n  a();\n#else\n  b();\n#endif\n}",
          {"m>a", "m>b"}},
+        {"a use just before an #if 0 comes before the calls in it, as in the text",
+         "int m(void) {\n  n = x\n#if 0\n  + old()\n#endif\n  ;\n}", {"m~n", "m~x", "m>old"}},
         {"a K&R body", "int m(a) int a; { return g(a); }", {"m>g"}},
+        {"a function named by a macro is called through it, and its name is a use",
+         "int m(char *s) { return __XL_NPP(_stdlib_strto_ll)(s, 0); }",
+         {"m>__XL_NPP", "m~_stdlib_strto_ll"}},
     };
     for (const Case& c : cases) EXPECT_EQ(calls_of(c.source), c.expected) << c.what;
+}
+
+// The calls found, one "definition>callee" each: the definition by its
+// index, so that copies of one name are told apart.
+std::vector<std::string> calls_by_definition(std::string_view source) {
+    const zeb::CAnalysis found = zeb::analyse_c(source);
+    std::vector<std::string> out;
+    for (const zeb::FoundCall& c : found.calls) {
+        if (c.is_call) out.push_back(std::to_string(c.definition) + ">" + std::string(c.callee));
+    }
+    out.push_back(std::to_string(found.definitions.size()) + " definitions");
+    return out;
+}
+
+TEST(ModernAnalysis, TheCallsOfEachCopyAreItsOwn) {
+    const Case cases[] = {
+        {"a body and a stub",
+         "#ifdef A\nint f(int a)\n{\n  return real(a);\n}\n#else\nint f(int a)\n{\n  return fake(a);\n}\n"
+         "#endif\nint g(void) { h(); }",
+         {"0>real", "1>fake", "2>h", "3 definitions"}},
+        {"two headers of one body are one definition with the calls of both",
+         "#ifdef W\nint f(long a) {\n  wide(a);\n#else\nint f(int a) {\n  narrow(a);\n#endif\n"
+         "  both(a);\n}\nint g(void) { h(); }",
+         {"0>wide", "0>narrow", "0>both", "1>h", "2 definitions"}},
+        {"after a loop closed in the #else branch only",
+         "static void rx(int n)\n{\n\tfor (x = 0; x < n; x++) {\n#ifdef REFERENCE\n\t\tget(x);\n"
+         "#else\n\t\tif (x) {\n\t\t\tput(x);\n\t\t}\n\t}\n#endif\n\tdone(n);\n}\n\n"
+         "static void tx(void)\n{\n\tsend();\n}\n",
+         {"0>get", "0>put", "0>done", "1>send", "2 definitions"}},
+        {"the bodies of a header written once before the #if",
+         "int f(void)\n#ifdef A\n{\n  a();\n}\n#else\n{\n  b();\n}\n#endif\nint g(void) { c(); }",
+         {"0>a", "0>b", "1>c", "2 definitions"}},
+        {"calls follow their definition when it is listed in the order of the text",
+         "int f(void)\n#ifdef A\n;\nint g(void) { a(); }\n#else\n{\n  b();\n}\n#endif\n",
+         {"1>a", "0>b", "2 definitions"}},
+        {"a body that only the #else branch leaves open goes on in that copy",
+         "#if X\nvoid f(void) {\n  a();\n}\n#else\nvoid f(void) {\n#endif\n  b();\n}\n"
+         "int g(void) { c(); }",
+         {"0>a", "1>b", "2>c", "3 definitions"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(calls_by_definition(c.source), c.expected) << c.what;
 }
 
 TEST(ModernAnalysis, CallOffsetsAndDefinitions) {
@@ -237,6 +329,9 @@ TEST(ModernAnalysis, BadInputEndsWithoutHarm) {
     std::string nested;
     for (int i = 0; i < 100000; ++i) nested += "#ifdef A\nint a" + std::to_string(i) + "(void) {\n";
     inputs.push_back(nested);
+    std::string uneven = "int f(void) {\n";  // branches of other depths, no '}' to end on
+    for (int i = 0; i < 100000; ++i) uneven += "#ifdef A\n {\n#else\n#endif\n x;\n";
+    inputs.push_back(uneven);
     std::string guarded;  // a long statement, and many #if inside it
     for (int i = 0; i < 3000; ++i) guarded += "x ";
     for (int i = 0; i < 100000; ++i) guarded += "\n#ifdef A\n#endif\n";
