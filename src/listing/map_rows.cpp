@@ -1,6 +1,10 @@
 #include "listing/map_rows.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "listing/profiles.h"
 #include "model/settings.h"
 #include "model/view.h"
+#include "platform/quiet_thread.h"
 #include "xref/maps.h"
 
 namespace zeb {
@@ -26,20 +31,131 @@ constexpr size_t least_column = 20;  // as wide as the fixed columns
 const std::string_view legend[] = {"* static", "? one of several that may be meant",
                                    "(n) the page of the definition"};
 
-class FilledMap {
-public:
-    // `widest`: the longest label the map shows.
-    FilledMap(Document& doc, std::string_view name_heading, std::string_view list_heading,
-              bool with_legend, size_t widest)
-        : doc_(doc), page_(doc.page), name_heading_(name_heading), list_heading_(list_heading),
-          with_legend_(with_legend) {
-        const size_t width = static_cast<size_t>(std::max(doc.settings.options.page_width, 1));
-        column_ = std::max(least_column, widest + 2);
-        beside_ = indent + 2 * column_ <= width;
-        lead_ = beside_ ? indent + column_ : narrow_lead;
-        per_line_ = std::max<size_t>(1, width > lead_ ? (width - lead_) / column_ : 1);
-        width_ = width;
+// Where the columns of a map stand on a page of `width`, for labels of at
+// most `widest` characters.
+struct Columns {
+    Columns(size_t width, size_t widest) : width(width) {
+        column = std::max(least_column, widest + 2);
+        beside = indent + 2 * column <= width;
+        lead = beside ? indent + column : narrow_lead;
+        per_line = std::max<size_t>(1, width > lead ? (width - lead) / column : 1);
     }
+    size_t width;
+    size_t column = least_column, lead = 0, per_line = 1;
+    bool beside = true;
+};
+
+// Rows of a map made apart from the pages (on any thread): their text, where
+// each of its lines ends, and the names and anchors in it that the PDF
+// links, by their offsets in the text. The pages are put around them after.
+struct MapText {
+    struct Line {
+        size_t end;  // the offset after its last byte
+        int counts;  // the lines of the page it takes
+    };
+    struct Mark {
+        size_t offset;
+        uint32_t length;
+        SpanKind kind;
+        int target;
+        bool bold;
+        bool anchor;  // an anchor of `anchor_kind` at `offset`, not a name
+        AnchorKind anchor_kind;
+    };
+    std::string text;
+    std::vector<Line> lines;
+    std::vector<Mark> marks;
+    bool marked = false;  // whether the marks are recorded (the PDF's run)
+
+    void clear() {
+        text.clear();
+        lines.clear();
+        marks.clear();
+    }
+};
+
+// Writes rows into a MapText as the columns place them.
+class RowMaker {
+public:
+    RowMaker(const Columns& columns, MapText& out) : c_(columns), out_(out) {}
+
+    // A row's own label; its list follows with name().
+    void row(std::string_view label, SpanKind kind, int target) {
+        pad(indent);
+        mark(label.size(), kind, target);
+        out_.text += label;
+        label_size_ = label.size();
+        in_line_ = 0;
+        started_list_ = false;
+    }
+
+    void name(std::string_view label, SpanKind kind, int target) {
+        if (in_line_ == 0 && !started_list_) {
+            started_list_ = true;
+            if (c_.beside) {
+                pad(c_.column - label_size_);
+            } else {
+                next_line_of_row();
+            }
+        } else if (in_line_ == c_.per_line) {
+            next_line_of_row();
+        } else {
+            pad(c_.column - last_size_);
+        }
+        mark(label.size(), kind, target);
+        out_.text += label;
+        last_size_ = label.size();
+        ++in_line_;
+    }
+
+    void end_row() { end_line(1); }
+
+    // Text that stands between rows (a module heading), taking `lines`
+    // lines of the page at once: no heading comes inside it.
+    void between(std::string_view text, int lines) {
+        out_.text += text;
+        end_line(lines, false);
+    }
+
+    void anchor(AnchorKind kind, int target) {
+        if (out_.marked) out_.marks.push_back({out_.text.size(), 0, SpanKind::function, target, false, true, kind});
+    }
+    // A name that is written `before` bytes on from here.
+    void mark_ahead(size_t before, size_t length, SpanKind kind, int target, bool bold) {
+        if (out_.marked && length > 0)
+            out_.marks.push_back({out_.text.size() + before, static_cast<uint32_t>(length), kind, target, bold,
+                                  false, AnchorKind{}});
+    }
+
+private:
+    void pad(size_t n) { out_.text.append(n, ' '); }
+    void mark(size_t length, SpanKind kind, int target) { mark_ahead(0, length, kind, target, false); }
+    void end_line(int counts, bool newline = true) {
+        if (newline) out_.text += '\n';
+        out_.lines.push_back({out_.text.size(), counts});
+    }
+    // The row goes on on the next line (after a new heading when the page
+    // is full: the pages put it there).
+    void next_line_of_row() {
+        end_line(1);
+        pad(c_.lead);
+        in_line_ = 0;
+    }
+
+    const Columns& c_;
+    MapText& out_;
+    size_t label_size_ = 0, last_size_ = 0, in_line_ = 0;
+    bool started_list_ = false;
+};
+
+// Puts the rows made apart on the pages: a heading block at the top of
+// every page, and a new page once a line leaves fewer than five on it.
+class MapPages {
+public:
+    MapPages(Document& doc, const Columns& columns, std::string_view name_heading,
+             std::string_view list_heading, bool with_legend)
+        : doc_(doc), page_(doc.page), c_(columns), name_heading_(name_heading), list_heading_(list_heading),
+          with_legend_(with_legend) {}
 
     void heading_block() {
         begin_page(doc_);
@@ -47,11 +163,11 @@ public:
         emit_underline_on(doc_);
         out.repeat(' ', static_cast<int>(indent));
         out.write(name_heading_);
-        if (beside_ && lead_ + list_heading_.size() <= width_) {
-            out.repeat(' ', static_cast<int>(lead_ - indent - name_heading_.size()));
+        if (c_.beside && c_.lead + list_heading_.size() <= c_.width) {
+            out.repeat(' ', static_cast<int>(c_.lead - indent - name_heading_.size()));
         } else {
             new_line();
-            out.repeat(' ', static_cast<int>(lead_));
+            out.repeat(' ', static_cast<int>(c_.lead));
         }
         out.write(list_heading_);
         emit_underline_off(doc_);
@@ -59,67 +175,50 @@ public:
         if (with_legend_) write_legend();
     }
 
-    // A row's own label; its list follows with name().
-    void row(std::string_view label, SpanKind kind, int target) {
-        FdWriter& out = *page_.out;
-        out.repeat(' ', static_cast<int>(indent));
-        mark_name(doc_, label.size(), kind, target);
-        out.write(label);
-        label_size_ = label.size();
-        in_line_ = 0;
-    }
-
-    void name(std::string_view label, SpanKind kind, int target) {
-        FdWriter& out = *page_.out;
-        if (in_line_ == 0 && !started_list_) {
-            started_list_ = true;
-            if (beside_) {
-                out.repeat(' ', static_cast<int>(column_ - label_size_));
-            } else {
-                next_line_of_row();
-            }
-        } else if (in_line_ == per_line_) {
-            next_line_of_row();
-        } else {
-            out.repeat(' ', static_cast<int>(column_ - last_size_));
-        }
-        mark_name(doc_, label.size(), kind, target);
-        out.write(label);
-        last_size_ = label.size();
-        ++in_line_;
-    }
-
-    void end_row() {
-        new_line();
-        started_list_ = false;
-        if (page_.line_count + 5 > page_.page_limit) heading_block();
-    }
-
-    // Text that stands between rows (a module heading), and its lines.
-    void between(std::string_view text, int lines) {
-        page_.out->write(text);
-        page_.line_count += lines;
-        if (page_.line_count + 5 > page_.page_limit) heading_block();
-    }
-
-private:
     void new_line() {
         page_.out->put('\n');
         page_.line_count += 1;
     }
-    // The row goes on on the next line, after a new heading when the page is full.
-    void next_line_of_row() {
-        new_line();
-        if (page_.line_count + 5 > page_.page_limit) heading_block();
-        page_.out->repeat(' ', static_cast<int>(lead_));
-        in_line_ = 0;
+
+    // The lines of `t` in order, with a heading block after each line that
+    // leaves the page too full; the marks where their bytes went.
+    void put(const MapText& t) {
+        size_t from = 0, mark = 0;
+        size_t line = 0;
+        while (line < t.lines.size()) {
+            // the lines before the next heading block: up to the one that
+            // fills the page, or all that are left
+            size_t last = line;
+            int count = page_.line_count + t.lines[last].counts;
+            while (count + 5 <= page_.page_limit && last + 1 < t.lines.size()) {
+                ++last;
+                count += t.lines[last].counts;
+            }
+            const size_t to = t.lines[last].end;
+            const uint64_t base = page_.out->position() - from;
+            for (; mark < t.marks.size() && t.marks[mark].offset < to; ++mark) place(t.marks[mark], base);
+            page_.out->write(std::string_view(t.text).substr(from, to - from));
+            page_.line_count = count;
+            from = to;
+            line = last + 1;
+            if (page_.line_count + 5 > page_.page_limit) heading_block();
+        }
+    }
+
+private:
+    void place(const MapText::Mark& m, uint64_t base) {
+        if (m.anchor) {
+            record_anchor_at(doc_, base + m.offset, m.anchor_kind, m.target);
+        } else {
+            record_span_at(doc_, base + m.offset, m.length, m.kind, m.target, m.bold);
+        }
     }
     void write_legend() {
         FdWriter& out = *page_.out;
         size_t column = indent;
         out.repeat(' ', static_cast<int>(indent));
         for (size_t k = 0; k < std::size(legend); ++k) {
-            if (k > 0 && column + 3 + legend[k].size() > width_) {
+            if (k > 0 && column + 3 + legend[k].size() > c_.width) {
                 new_line();
                 out.repeat(' ', static_cast<int>(indent));
                 column = indent;
@@ -135,13 +234,77 @@ private:
 
     Document& doc_;
     PageState& page_;
+    const Columns& c_;
     std::string_view name_heading_, list_heading_;
     bool with_legend_;
-    size_t column_ = least_column, lead_ = 0, per_line_ = 1, width_ = 0;
-    bool beside_ = true;
-    size_t label_size_ = 0, last_size_ = 0, in_line_ = 0;
-    bool started_list_ = false;
 };
+
+// Rows 0 to n-1, made by make(i, maker) in parts and put on the pages in
+// order. Where there are many, the helper threads make the parts while
+// this one puts those made before on the pages; a part waits in one of a
+// few slots until it is on them, and a thread ahead by all the slots waits.
+// The thread that puts makes the next part itself when no one has taken it.
+template <class Make>
+void put_rows(Document& doc, MapPages& pages, const Columns& columns, size_t n, Make make) {
+    constexpr size_t rows_a_part = 2048;
+    const size_t count = (n + rows_a_part - 1) / rows_a_part;
+    const unsigned helpers = count > 1 ? doc.settings.rules.linking_threads : 0;
+    struct Slot {
+        MapText text;
+        size_t part = SIZE_MAX;  // the part it holds once made
+    };
+    std::vector<Slot> slots(2 * (size_t{helpers} + 1));
+    for (Slot& slot : slots) slot.text.marked = doc.model.marks.enabled;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;  // the next part to make
+    size_t put = 0;   // the parts on the pages
+    auto make_part = [&](size_t p) {
+        Slot& slot = slots[p % slots.size()];
+        slot.text.clear();
+        RowMaker maker(columns, slot.text);
+        for (size_t i = p * rows_a_part, end = std::min(n, i + rows_a_part); i < end; ++i) make(i, maker);
+    };
+    auto maker = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return next >= count || next < put + slots.size(); });
+            if (next >= count) return;
+            const size_t p = next++;
+            lock.unlock();
+            make_part(p);
+            lock.lock();
+            slots[p % slots.size()].part = p;
+            changed.notify_all();
+        }
+    };
+    auto putter = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (size_t p = 0; p < count; ++p) {
+            Slot& slot = slots[p % slots.size()];
+            if (next == p) {
+                ++next;
+                lock.unlock();
+                make_part(p);
+                lock.lock();
+                slot.part = p;
+            }
+            changed.wait(lock, [&] { return slot.part == p; });
+            lock.unlock();
+            pages.put(slot.text);
+            lock.lock();
+            slot.part = SIZE_MAX;
+            put = p + 1;
+            changed.notify_all();
+        }
+    };
+    if (helpers == 0) return putter();
+    std::atomic<bool> putting{false};
+    run_together(helpers, [&] {
+        if (!putting.exchange(true)) putter();
+        else maker();
+    });
+}
 
 template <class Lists>
 void print_module_map(Document& doc, const ModelView& view, Lists list_of, std::string_view list_heading) {
@@ -155,18 +318,19 @@ void print_module_map(Document& doc, const ModelView& view, Lists list_of, std::
     for (int m = 0; m < view.file_count(); ++m)
         for (const XrefNode* x = list_of(m); x != nullptr; x = x->next)
             widest = std::max(widest, module_name(x->value).size());
-    FilledMap map(doc, "Module Name", list_heading, false, widest);
-    map.heading_block();
-    doc.page.out->put('\n');
-    doc.page.line_count += 1;
-    for (int m = 0; m < view.file_count(); ++m) {
+    const Columns columns(static_cast<size_t>(std::max(doc.settings.options.page_width, 1)), widest);
+    MapPages pages(doc, columns, "Module Name", list_heading, false);
+    pages.heading_block();
+    pages.new_line();
+    put_rows(doc, pages, columns, static_cast<size_t>(view.file_count()), [&](size_t i, RowMaker& map) {
+        const int m = static_cast<int>(i);
         const XrefNode* list = list_of(m);
-        if (list == nullptr) continue;
+        if (list == nullptr) return;
         map.row(module_name(m), SpanKind::module, m);
         for (const XrefNode* x = list; x != nullptr; x = x->next)
             map.name(module_name(x->value), SpanKind::module, x->value);
         map.end_row();
-    }
+    });
 }
 
 void print_procedure_map(Document& doc, const ModelView& view, const MapLabels& labels,
@@ -176,21 +340,28 @@ void print_procedure_map(Document& doc, const ModelView& view, const MapLabels& 
     size_t widest = 0;
     for (const std::string& label : labels.of_entry) widest = std::max(widest, label.size());
     // (a use marked as one of several is one character longer)
-    FilledMap map(doc, name_heading, list_heading, true, widest + 1);
-    map.heading_block();
+    const Columns columns(static_cast<size_t>(std::max(doc.settings.options.page_width, 1)), widest + 1);
+    MapPages pages(doc, columns, name_heading, list_heading, true);
+    pages.heading_block();
     const std::vector<TocEntry>& entries = view.entries();
-    std::string scratch;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<FileEntry>& files = view.files().entries;
+    // "\n\tModule: ", the title mode, the module's name
+    const size_t name_in_heading = 10 + doc.page.profile->title_mode.length;
+    const bool anchors = callers && doc.settings.rules.listing_links;
+    put_rows(doc, pages, columns, entries.size(), [&](size_t i, RowMaker& map) {
         const TocEntry& e = entries[i];
         if (e.function_id == 0) {
-            mark_module_heading(doc, e);
+            const size_t f = static_cast<size_t>(e.file_index);
+            if (f < files.size())
+                map.mark_ahead(name_in_heading, display_name(files[f]).size(), SpanKind::module, e.file_index, true);
             map.between(e.text, 3);  // the empty line, the Module line, the empty line
-            continue;
+            return;
         }
         const FunctionInfo* f = view.function(e.function_id);
         // the listing's links from a definition's name lead to its callers
-        if (callers && doc.settings.rules.listing_links) mark_anchor(doc, AnchorKind::callers_row, e.definition);
+        if (anchors) map.anchor(AnchorKind::callers_row, e.definition);
         map.row(labels.of_entry[i], SpanKind::definition, e.definition);
+        thread_local std::string scratch;
         for (const XrefNode* x = f ? f->*selected : nullptr; x != nullptr; x = x->next) {
             // a caller that may mean this function is still that caller;
             // a name that may be one of several leads to none of them
@@ -198,7 +369,7 @@ void print_procedure_map(Document& doc, const ModelView& view, const MapLabels& 
             map.name(labels.related(view, x->value, callers, scratch), SpanKind::function, target);
         }
         map.end_row();
-    }
+    });
 }
 
 }  // namespace

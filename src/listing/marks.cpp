@@ -46,16 +46,20 @@ void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, b
                                    static_cast<uint32_t>(length), kind, target, bold});
 }
 
-void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target) {
+void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target, bool bold) {
     DocumentMarks& marks = doc.model.marks;
     if (!marks.enabled || length == 0) return;
-    marks.spans.push_back(SpanMark{stream_of(doc), offset, static_cast<uint32_t>(length), kind, target, false});
+    marks.spans.push_back(SpanMark{stream_of(doc), offset, static_cast<uint32_t>(length), kind, target, bold});
 }
 
 void mark_anchor(Document& doc, AnchorKind kind, int target) {
+    record_anchor_at(doc, doc.page.out->position(), kind, target);
+}
+
+void record_anchor_at(Document& doc, uint64_t offset, AnchorKind kind, int target) {
     DocumentMarks& marks = doc.model.marks;
     if (!marks.enabled) return;
-    marks.anchors.push_back(AnchorMark{stream_of(doc), doc.page.out->position(), kind, target});
+    marks.anchors.push_back(AnchorMark{stream_of(doc), offset, kind, target});
 }
 
 void mark_module_heading(Document& doc, const TocEntry& entry) {

@@ -24,8 +24,10 @@ inline void mark_name(Document& doc, size_t length, SpanKind kind, int target, b
 // A module heading of the table of contents about to be written.
 void mark_module_heading(Document& doc, const TocEntry& entry);
 // A name of `length` bytes at `offset` of the stream being written.
-void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target);
-// A place links lead to, at the stream's position.
+void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target,
+                    bool bold = false);
+// A place links lead to, at the stream's position, or at `offset` of it.
 void mark_anchor(Document& doc, AnchorKind kind, int target);
+void record_anchor_at(Document& doc, uint64_t offset, AnchorKind kind, int target);
 
 }  // namespace zeb

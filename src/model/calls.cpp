@@ -82,14 +82,8 @@ void CallTable::record(int file_index, int caller_id, std::string_view name, int
 
 void CallTable::record_numbered(int file_index, int caller_id, int number, int line,
                                 int caller_definition, bool is_reference) {
-    CallRef r;
-    r.file_index = file_index;
-    r.caller_id = caller_id;
-    r.line = line;
-    r.caller_definition = caller_definition;
-    r.name = static_cast<uint32_t>(number);
-    r.is_reference = is_reference;
-    call_refs.push_back(r);
+    call_refs.push_back(CallRef{file_index, caller_id, line, caller_definition,
+                                static_cast<uint32_t>(number) | (is_reference ? 0x80000000u : 0u), 0});
 }
 
 }  // namespace zeb

@@ -18,11 +18,15 @@ struct CallRef {
     int caller_id = 0;
     int line = 0;                // the physical line that holds it
     int caller_definition = -1;  // TocEntry::definition of the caller
-    uint32_t name : 31 = 0;      // the callee's number in CallTable::name_numbers
-    // a name used without a call (taken as a value: a pointer, a table
-    // entry), where the reader tells; else a name called
-    uint32_t is_reference : 1 = 0;
+    // The callee's number in CallTable::name_numbers, and in the top bit
+    // whether the name is used without a call (taken as a value: a pointer,
+    // a table entry), where the reader tells; else it is called. One plain
+    // word, written whole: a bit field would be read before it is written,
+    // and a page of the table read first is faulted in twice.
+    uint32_t name_and_kind = 0;
     int callee_id = 0;  // set by the linking: the function it leads to, 0 none
+    uint32_t name() const { return name_and_kind & 0x7FFFFFFFu; }
+    bool is_reference() const { return (name_and_kind >> 31) != 0; }
     // callee_id of a use that several functions may answer
     static constexpr int ambiguous = -1;
 };
@@ -70,7 +74,7 @@ struct CallTable {
     int ref_count() const { return static_cast<int>(call_refs.size()); }
     // The name a reference uses.
     std::string_view callee_of(const CallRef& ref) const {
-        return name_numbers.names()[static_cast<size_t>(ref.name)];
+        return name_numbers.names()[static_cast<size_t>(ref.name())];
     }
 };
 

@@ -63,7 +63,7 @@ public:
     // callee_id is CallRef::ambiguous); none for any other use.
     const std::vector<int>* candidates(const CallRef& r) const {
         if (r.callee_id != CallRef::ambiguous) return nullptr;
-        auto it = model.xref.ambiguous.find(ambiguity_key(r.name, r.file_index));
+        auto it = model.xref.ambiguous.find(ambiguity_key(r.name(), r.file_index));
         return it != model.xref.ambiguous.end() ? &it->second : nullptr;
     }
 

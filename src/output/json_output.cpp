@@ -258,7 +258,7 @@ private:
             const std::vector<int>* candidates = view_.candidates(r);
             const std::string_view name = callee < 0 ? view_.callee_name(r) : std::string_view();
             if (!listed(r, callee, candidates, view_.callee_name(r))) continue;
-            const std::string_view kind = r.is_reference ? "\"reference\"" : "\"call\"";
+            const std::string_view kind = r.is_reference() ? "\"reference\"" : "\"call\"";
             if (needs_no_escape(name) && candidates == nullptr) {
                 // numbers, and a name if any: in one piece
                 const size_t most = name.size() + 80;
@@ -302,7 +302,7 @@ private:
     // every name used as a value that is a defined function.
     static bool listed(const CallRef& r, int callee, const std::vector<int>* candidates,
                        std::string_view name) {
-        if (r.is_reference) return callee >= 0 || candidates != nullptr;
+        if (r.is_reference()) return callee >= 0 || candidates != nullptr;
         return is_identifier(name);
     }
     // A name as C writes one (with the '$' and the bytes from 0x80 up that

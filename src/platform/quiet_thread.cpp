@@ -76,7 +76,7 @@ unsigned helper_threads() {
     // alone.
     if (memory_limited()) return 0;
     const unsigned cpus = processors();
-    return cpus < 2 ? 0 : std::min(cpus - 1, 4u);
+    return cpus < 2 ? 0 : cpus - 1;
 }
 
 void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, size_t)>& body) {

@@ -14,8 +14,9 @@ std::thread start_quiet_thread(std::function<void()> body);
 // The processors this process may run on, counted once.
 unsigned processors();
 
-// Threads worth adding to the caller's for work that divides: up to four,
-// none on one processor or under a limit of memory (memory_limited).
+// Threads worth adding to the caller's for work that divides: one for each
+// processor beside the caller's, none on one processor or under a limit of
+// memory (memory_limited).
 unsigned helper_threads();
 // Whether the process runs under a limit of its address space or of its
 // data, counted once.

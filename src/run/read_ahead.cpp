@@ -291,6 +291,12 @@ void ReadAhead::read_by_listing(size_t i) {
     held_at_ = i;
 }
 
-unsigned read_ahead_threads(size_t files) { return files < 2 ? 0 : helper_threads(); }
+unsigned read_ahead_threads(size_t files) {
+    if (files < 2) return 0;
+    // A thread costs its making and its wake-ups: four keep up with the
+    // listing of a few dozen files; a project of thousands takes more.
+    constexpr size_t files_a_thread = 64;
+    return std::min<unsigned>(helper_threads(), static_cast<unsigned>(std::max<size_t>(4, files / files_a_thread)));
+}
 
 }  // namespace zeb

@@ -37,8 +37,8 @@ public:
     // is analysed (none: nothing).
     using Prepare = std::function<void(FileReadAhead& file)>;
     // How far ahead of the listing files are read, unless a caller says.
-    static constexpr size_t default_files_ahead = 32;
-    static constexpr size_t default_bytes_ahead = size_t{16} << 20;
+    static constexpr size_t default_files_ahead = 256;
+    static constexpr size_t default_bytes_ahead = size_t{64} << 20;
     // names[i] is read ahead unless it is empty; nothing is read with no
     // threads. sequence may be empty.
     ReadAhead(std::vector<std::string> names, Analyse analyse, Sequence sequence, unsigned threads,

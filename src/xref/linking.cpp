@@ -97,7 +97,7 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
     parallel_for(refs.size(), rules.linking_threads, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             CallRef& r = refs[i];
-            const Meaning& m = meanings[static_cast<size_t>(r.name)];
+            const Meaning& m = meanings[static_cast<size_t>(r.name())];
             FunctionInfo* f = nullptr;
             if (!may_be_ambiguous) {
                 f = m.in_file(r.file_index);
@@ -116,9 +116,9 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
         if (f == &ambiguous) {
             // The caller uses the name, marked as one of several; each of
             // them lists the caller, marked so. No module is known to be used.
-            const Resolution res = lookup->resolve(meanings[static_cast<size_t>(r.name)], r.file_index);
+            const Resolution res = lookup->resolve(meanings[static_cast<size_t>(r.name())], r.file_index);
             const int first = res.candidates.front()->id;
-            std::vector<int>& ids = xref.ambiguous[ambiguity_key(r.name, r.file_index)];
+            std::vector<int>& ids = xref.ambiguous[ambiguity_key(r.name(), r.file_index)];
             if (ids.empty())
                 for (const FunctionInfo* c : res.candidates) ids.push_back(c->id);
             FunctionInfo* g = index.by_id(r.caller_id);

@@ -6,6 +6,7 @@
 
 #include "model/settings.h"
 #include "model/view.h"
+#include "platform/quiet_thread.h"
 
 namespace zeb {
 
@@ -162,14 +163,17 @@ MapLabels map_labels(const ModelView& view) {
     MapLabels labels;
     labels.of_entry.resize(entries.size());
     labels.of_id.assign(static_cast<size_t>(view.model.toc.function_id_count) + 1, nullptr);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TocEntry& e = entries[i];
-        const FunctionInfo* f = e.function_id > 0 ? view.function(e.function_id) : nullptr;
-        if (f == nullptr) continue;
-        labels.of_entry[i] = function_label(view, *f, e, paths);
-        if (view.first_definition(e.function_id) == e.definition)
-            labels.of_id[static_cast<size_t>(e.function_id)] = &labels.of_entry[i];
-    }
+    // (each entry's label is its own, and each id has one first definition)
+    parallel_for(entries.size(), view.settings.rules.linking_threads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const TocEntry& e = entries[i];
+            const FunctionInfo* f = e.function_id > 0 ? view.function(e.function_id) : nullptr;
+            if (f == nullptr) continue;
+            labels.of_entry[i] = function_label(view, *f, e, paths);
+            if (view.first_definition(e.function_id) == e.definition)
+                labels.of_id[static_cast<size_t>(e.function_id)] = &labels.of_entry[i];
+        }
+    });
     return labels;
 }
 
