@@ -4,6 +4,9 @@
 // the linking every output reads it through one ModelView (model/view.h).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "model/calls.h"
 #include "model/files.h"
 #include "model/functions.h"
@@ -19,6 +22,8 @@ struct Model {
     XrefState xref;
     DocumentMarks marks;
     Arena arena;  // the records of the tree and of the relation lists
+    // the records of the relation lists made on the linking's other threads
+    std::vector<std::unique_ptr<Arena>> part_arenas;
 };
 
 }  // namespace zeb

@@ -1,6 +1,7 @@
 #include "xref/callee_lookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -50,16 +51,30 @@ public:
                 if (const FunctionInfo* f = index_.by_id(static_cast<int>(k) + 1))
                     number[k + 1] = numbers.find(f->name);
         });
-        for_each_function([&](FunctionInfo* f) {
-            const int n = number[static_cast<size_t>(f->id)];
-            if (n >= 0) add(known[static_cast<size_t>(n)], f);
-        });
+        // each name's functions in the order of the ids: the names shared
+        // out among the parts by their numbers
+        const size_t parts = count < 2 * part_size ? 1 : std::min<size_t>(threads_ + 1, count / part_size);
         std::vector<Meaning> m(known.size());
-        for (size_t n = 0; n < known.size(); ++n) m[n] = known[n].meaning();
+        run_parts(parts, [&](size_t part) {
+            for_each_function([&](FunctionInfo* f) {
+                const int n = number[static_cast<size_t>(f->id)];
+                if (n >= 0 && static_cast<size_t>(n) % parts == part) add(known[static_cast<size_t>(n)], f);
+            });
+            for (size_t n = part; n < known.size(); n += parts) m[n] = known[n].meaning();
+        });
         return m;
     }
 
 private:
+    static constexpr size_t part_size = 16384;
+    // body(part) for each of `parts` parts, on more threads when there are several.
+    void run_parts(size_t parts, const std::function<void(size_t)>& body) const {
+        if (parts == 1) return body(0);
+        std::atomic<size_t> next{0};
+        run_together(static_cast<unsigned>(parts - 1), [&] {
+            for (size_t p; (p = next.fetch_add(1)) < parts;) body(p);
+        });
+    }
     // What a name stands for: the function known everywhere, and the
     // statics of that name, each known in its own file only.
     struct Known {
