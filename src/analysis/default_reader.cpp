@@ -78,18 +78,18 @@ std::unique_ptr<FileAnalysis> LineReaderOfC::analyse_apart(std::string_view text
 }
 
 // The run numbers the file's names here, off the listing's thread.
-void LineReaderOfC::sequence_apart(CallTable& calls, FileAnalysis& analysis) const {
+void LineReaderOfC::sequence_apart(Findings& findings, int, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<FoundApart&>(analysis);
-    made.numbers = made.found.names.numbers_in(calls);
+    made.numbers = made.found.names.numbers_in(findings.model.calls);
 }
 
-void LineReaderOfC::read_analysed(Findings& findings, std::string_view,
+void LineReaderOfC::read_analysed(Findings& findings, const ListingPoint& at, std::string_view,
                                   std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<FoundApart*>(analysis.get());
     if (made == nullptr) return;
     // not sequenced apart (no thread for it): the numbers are made here
     if (made->numbers.size() != made->found.names.names.size())
-        sequence_apart(findings.model.calls, *made);
+        sequence_apart(findings, at.file_index, *made);
     analysis_ = std::move(analysis);
     found_ = &made->found;
     numbers_ = made->numbers.data();

@@ -16,8 +16,8 @@ public:
     void read_file(Findings&, std::string_view) override {}
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
-    void sequence_apart(CallTable& calls, FileAnalysis& analysis) const override;
-    void read_analysed(Findings& findings, std::string_view text,
+    void sequence_apart(Findings& findings, int file_index, FileAnalysis& analysis) const override;
+    void read_analysed(Findings& findings, const ListingPoint& at, std::string_view text,
                        std::unique_ptr<FileAnalysis> analysis) override;
     // With the lines looked at already, the reader needs no tracking.
     bool reads_listing_tracking() const override { return found_ == nullptr; }

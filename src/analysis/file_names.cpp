@@ -1,5 +1,7 @@
 #include "analysis/file_names.h"
 
+#include <algorithm>
+
 #include "model/calls.h"
 #include "model/hash_table.h"
 
@@ -26,8 +28,13 @@ FileNames FileNames::of(const std::vector<std::string_view>& callees) {
 
 std::vector<int> FileNames::numbers_in(CallTable& calls) const {
     std::vector<int> numbers(names.size());
-    for (size_t k = 0; k < numbers.size(); ++k)
+    // (each look-up a few ahead of the one at hand: most miss the caches)
+    constexpr size_t ahead = 8;
+    for (size_t k = 0; k < std::min(ahead, numbers.size()); ++k) calls.name_numbers.prefetch(hashes[k]);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        if (k + ahead < numbers.size()) calls.name_numbers.prefetch(hashes[k + ahead]);
         numbers[k] = calls.name_numbers.number_of(names[k], hashes[k], calls.names);
+    }
     return numbers;
 }
 

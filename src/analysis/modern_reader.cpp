@@ -24,22 +24,35 @@ struct AnalysisApart : FileAnalysis {
     FileNames names;
     std::vector<int> numbers;  // of names, in the run's NameNumbers; once sequenced
     ModernReaderOfC::CallLines lines;
+    // once sequenced: what each definition was given, each call's reference
+    // (for the marks of a PDF), the references up to the end of the file
+    bool sequenced = false;
+    std::vector<ModernReaderOfC::Entered> entered;
+    std::vector<uint32_t> reference_of_call;
+    int references_after = 0;
 };
 
+constexpr uint32_t no_reference = UINT32_MAX;
+
 // The line each call is listed on, as the listing reads the text: the
-// first listed line whose end is past the call's offset.
-ModernReaderOfC::CallLines lines_of(std::string_view text, const std::vector<FoundCall>& calls,
-                                    bool nul_ends_line) {
+// first listed line whose end is past the call's offset; and whether each
+// definition begins before the end of the last listed line.
+ModernReaderOfC::CallLines lines_of(std::string_view text, const CAnalysis& analysis, bool nul_ends_line) {
+    const std::vector<FoundCall>& calls = analysis.calls;
+    const std::vector<FoundDefinition>& definitions = analysis.definitions;
     ModernReaderOfC::CallLines l;
     l.line.assign(calls.size(), 0);
     l.piece.assign(calls.size(), SIZE_MAX);  // past the last line: never listed
-    size_t c = 0;
+    l.definition_listed.assign(definitions.size(), 0);
+    size_t c = 0, d = 0;
     for_each_piece(text, nul_ends_line && holds_nul(text), [&](size_t offset, size_t, int line, std::string_view listed) {
-        for (const size_t end = offset + listed.size(); c < calls.size() && calls[c].offset < end; ++c) {
+        const size_t end = offset + listed.size();
+        for (; c < calls.size() && calls[c].offset < end; ++c) {
             l.line[c] = line;
             l.piece[c] = offset;
         }
-        return c < calls.size();
+        for (; d < definitions.size() && definitions[d].offset < end; ++d) l.definition_listed[d] = 1;
+        return c < calls.size() || d < definitions.size();
     });
     return l;
 }
@@ -52,33 +65,74 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
     callees.reserve(made->analysis.calls.size());
     for (const FoundCall& call : made->analysis.calls) callees.push_back(call.callee);
     made->names = FileNames::of(callees);
-    made->lines = lines_of(text, made->analysis.calls, nul_mark_ == nullptr);
+    made->lines = lines_of(text, made->analysis, nul_mark_ == nullptr);
     return made;
 }
 
-// The run numbers the file's names here, off the listing's thread.
-void ModernReaderOfC::sequence_apart(CallTable& calls, FileAnalysis& analysis) const {
+// Off the listing's thread, in file order: the file's names are numbered,
+// its definitions given their numbers and ids, and its calls recorded, as
+// the listing would do it line by line (a definition is numbered where its
+// header is listed, and a call recorded where its line is, once the
+// definition whose body holds it is listed).
+void ModernReaderOfC::sequence_apart(Findings& findings, int file_index, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<AnalysisApart&>(analysis);
-    made.numbers = made.names.numbers_in(calls);
+    CallTable& table = findings.model.calls;
+    made.numbers = made.names.numbers_in(table);
+    const std::vector<FoundDefinition>& definitions = made.analysis.definitions;
+    made.entered.assign(definitions.size(), Entered{});
+    for (size_t k = 0; k < definitions.size(); ++k) {
+        if (!made.lines.definition_listed[k]) continue;
+        const FoundDefinition& d = definitions[k];
+        const NumberedDefinition n = number_definition(findings, d.name, file_index, d.is_static);
+        made.entered[k] = Entered{n.function_id, n.definition};
+    }
+    const std::vector<FoundCall>& calls = made.analysis.calls;
+    const bool marked = findings.mark_uses;
+    if (marked) made.reference_of_call.assign(calls.size(), no_reference);
+    const size_t limit = findings.settings.rules.call_ref_limit;
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const FoundCall& call = calls[k];
+        if (made.lines.piece[k] == SIZE_MAX || call.definition >= made.entered.size()) continue;
+        const Entered& caller = made.entered[call.definition];
+        if (caller.definition < 0 || table.call_refs.size() >= limit) continue;
+        if (marked) made.reference_of_call[k] = static_cast<uint32_t>(table.ref_count());
+        table.record_numbered(file_index, caller.function_id, made.numbers[made.names.of_call[k]],
+                              made.lines.line[k], caller.definition, !call.is_call);
+    }
+    made.references_after = table.ref_count();
+    made.sequenced = true;
 }
 
-void ModernReaderOfC::read_analysed(Findings& findings, std::string_view text,
+int ModernReaderOfC::reference_count(const Findings& findings) const {
+    return sequenced_ ? references_after_ : findings.model.calls.ref_count();
+}
+
+void ModernReaderOfC::read_analysed(Findings& findings, const ListingPoint& at, std::string_view text,
                                     std::unique_ptr<FileAnalysis> analysis) {
     auto* made = dynamic_cast<AnalysisApart*>(analysis.get());
     if (made == nullptr) return read_file(findings, text);
-    // not sequenced apart (no thread for it): the numbers are made here
-    if (made->numbers.size() != made->names.names.size())
-        sequence_apart(findings.model.calls, *made);
+    // not sequenced apart (no thread for it): that is done here
+    if (!made->sequenced) sequence_apart(findings, at.file_index, *made);
     start_on(std::move(made->analysis));
     names_ = std::move(made->names);
     numbers_ = std::move(made->numbers);
     lines_ = std::move(made->lines);
+    sequenced_ = true;
+    entered_ = std::move(made->entered);
+    reference_of_call_ = std::move(made->reference_of_call);
+    references_after_ = made->references_after;
+    // the calls are recorded: the listing need not stop at their lines
+    // unless it marks them
+    if (!findings.mark_uses) next_call_ = analysis_.calls.size();
+    find_next();
 }
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
     names_ = FileNames{};
     lines_ = CallLines{};
+    sequenced_ = false;
+    reference_of_call_.clear();
     entered_.assign(analysis_.definitions.size(), Entered{});
     next_definition_ = 0;
     next_call_ = 0;
@@ -125,9 +179,14 @@ void ModernReaderOfC::enter_definition(Findings& findings, const ListingPoint& a
         show_nuls(text, nul_mark_, shown);
         text = std::move(shown);
     }
-    add_toc_entry(findings, at, page_number,
-                  TocDefinition{std::move(text), name_offset, std::move(d.name), d.is_static});
-    entered_[k] = Entered{findings.current_function_id, findings.current_definition};
+    TocDefinition entry{std::move(text), name_offset, std::move(d.name), d.is_static};
+    if (sequenced_) {
+        add_numbered_entry(findings, at, page_number, std::move(entry),
+                           NumberedDefinition{entered_[k].definition, entered_[k].function_id});
+    } else {
+        add_toc_entry(findings, at, page_number, std::move(entry));
+        entered_[k] = Entered{findings.current_function_id, findings.current_definition};
+    }
     if (findings.mark_uses)
         findings.use_marks.push_back({d.name_at, name_length, SpanKind::callers, findings.current_definition});
 }
@@ -157,6 +216,15 @@ void ModernReaderOfC::find_next() {
 
 void ModernReaderOfC::record_use(Findings& findings, const ListingPoint& at, size_t k, int line) {
     const FoundCall& call = analysis_.calls[k];
+    if (sequenced_) {
+        // recorded already: only its mark (the listing stops at a call's
+        // line only to mark it)
+        const uint32_t reference = reference_of_call_.empty() ? no_reference : reference_of_call_[k];
+        if (findings.mark_uses && reference != no_reference)
+            findings.use_marks.push_back({call.offset, static_cast<uint32_t>(call.callee.size()), SpanKind::call,
+                                          static_cast<int>(reference)});
+        return;
+    }
     if (call.definition >= entered_.size()) return;
     const Entered& caller = entered_[call.definition];
     if (caller.definition < 0) return;

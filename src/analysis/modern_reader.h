@@ -29,28 +29,32 @@ public:
     void read_lines_before(Findings& findings, const ListingPoint& at, size_t end) override;
 
     // The line each call of an analysis made apart is listed on, and the
-    // piece of that line (SIZE_MAX: none, the call is past the last line).
+    // piece of that line (SIZE_MAX: none, the call is past the last line);
+    // and whether each definition is listed (its header begins before the
+    // end of the last line).
     struct CallLines {
         std::vector<int> line;
         std::vector<size_t> piece;
+        std::vector<char> definition_listed;
     };
-    void read_file(Findings& findings, std::string_view text) override;
-    bool analyses_apart() const override { return true; }
-    std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
-    void sequence_apart(CallTable& calls, FileAnalysis& analysis) const override;
-    void read_analysed(Findings& findings, std::string_view text,
-                       std::unique_ptr<FileAnalysis> analysis) override;
-    void begin_file(Findings& findings) override;
-    bool read_line(Findings& findings, const ListingPoint& at, int page_number,
-                   std::string_view line, size_t offset) override;
-
-private:
     // What the table of contents gave a definition: its function id and its
     // number among the run's definitions; none until its header is listed.
     struct Entered {
         int function_id = 0;
         int definition = -1;
     };
+    void read_file(Findings& findings, std::string_view text) override;
+    bool analyses_apart() const override { return true; }
+    std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
+    void sequence_apart(Findings& findings, int file_index, FileAnalysis& analysis) const override;
+    int reference_count(const Findings& findings) const override;
+    void read_analysed(Findings& findings, const ListingPoint& at, std::string_view text,
+                       std::unique_ptr<FileAnalysis> analysis) override;
+    void begin_file(Findings& findings) override;
+    bool read_line(Findings& findings, const ListingPoint& at, int page_number,
+                   std::string_view line, size_t offset) override;
+
+private:
     void start_on(CAnalysis analysis);
     void enter_definition(Findings& findings, const ListingPoint& at, int page_number,
                           FoundDefinition& d, size_t k);
@@ -70,6 +74,12 @@ private:
     FileNames names_;
     std::vector<int> numbers_;
     CallLines lines_;
+    // Sequenced apart: the definitions were numbered and the calls recorded
+    // then; the listing adds the entries and, for a PDF, marks the calls
+    // (each with its reference, none where none was recorded).
+    bool sequenced_ = false;
+    std::vector<uint32_t> reference_of_call_;
+    int references_after_ = 0;  // the references recorded up to the file's end
 };
 
 }  // namespace zeb

@@ -42,6 +42,7 @@ struct FileReadAhead {
     TextBuffer expanded;
     std::vector<uint32_t> expanded_end;
     bool numbered = false;
+    uint64_t text_hash = 0;  // of `text`, where the listing asked for it
 };
 
 class CReader {
@@ -59,14 +60,22 @@ public:
     // from any thread.
     virtual bool analyses_apart() const { return false; }
     virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view) const { return nullptr; }
-    // What must be done with an analysis made apart in file order, with the
-    // run's table of calls, before the file is listed: called for the files
-    // in order, from one thread at a time, never while the listing itself
-    // reads a file.
-    virtual void sequence_apart(CallTable&, FileAnalysis&) const {}
+    // What must be done with an analysis made apart in file order, before
+    // the file (of index file_index) is listed: called for the files in
+    // order, from one thread at a time, never while the listing itself
+    // reads a file, and perhaps while the listing lists the files before.
+    // It may number the file's names in the run's table of calls, and give
+    // its definitions their numbers and ids and record its calls as the
+    // listing would (model.calls, the toc's counters, the function tree);
+    // it touches nothing else of the findings.
+    virtual void sequence_apart(Findings&, int file_index, FileAnalysis&) const { (void)file_index; }
+    // The references recorded up to the end of the file being listed (the
+    // calls a sequence step records may run ahead of the listing).
+    virtual int reference_count(const Findings& findings) const;
     // read_file, with what analyse_apart made of that very text.
-    virtual void read_analysed(Findings& findings, std::string_view text,
+    virtual void read_analysed(Findings& findings, const ListingPoint& at, std::string_view text,
                                std::unique_ptr<FileAnalysis> analysis) {
+        (void)at;
         (void)analysis;
         read_file(findings, text);
     }

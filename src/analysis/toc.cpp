@@ -6,6 +6,7 @@
 
 #include "analysis/findings.h"
 #include "analysis/function_tree.h"
+#include "analysis/reader.h"
 #include "model/messages.h"
 
 namespace zeb {
@@ -13,6 +14,8 @@ namespace zeb {
 Findings::Findings(const Settings& s, Messages& m, Model& md) : settings(s), messages(m), model(md) {}
 
 Findings::~Findings() { tree_builder.reset(); }
+
+int CReader::reference_count(const Findings& findings) const { return findings.model.calls.ref_count(); }
 
 // Compares as strcmp does on the first eight bytes: the bytes are unsigned,
 // and the end of a shorter name (or a zero byte) counts as zero bytes.
@@ -102,8 +105,33 @@ void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number) 
                                 false});
 }
 
+NumberedDefinition number_definition(Findings& findings, const std::string& name, int file_index,
+                                     bool is_static) {
+    TocState& toc = findings.model.toc;
+    NumberedDefinition n;
+    n.definition = toc.definition_count++;
+    if (findings.settings.rules.function_tree_in_background && !findings.tree_builder)
+        findings.tree_builder = std::make_unique<FunctionTreeBuilder>(toc.function_tree);
+    Arena& arena = findings.model.arena;
+    const bool file_scoped = is_static || findings.settings.rules.functions_by_file;
+    if (findings.tree_builder)
+        n.function_id =
+            findings.tree_builder->id_of(arena, name, file_index, is_static, file_scoped, toc.function_id_count);
+    else
+        toc.function_tree = insert_function_name(arena, toc.function_tree, name, file_index,
+                                                 toc.function_id_count, n.function_id, is_static, file_scoped);
+    return n;
+}
+
 void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number,
                    TocDefinition definition) {
+    check_toc_room(findings.model.toc, findings.settings.rules, findings.messages);
+    const NumberedDefinition n = number_definition(findings, definition.name, at.file_index, definition.is_static);
+    add_numbered_entry(findings, at, page_number, std::move(definition), n);
+}
+
+void add_numbered_entry(Findings& findings, const ListingPoint& at, int page_number,
+                        TocDefinition definition, NumberedDefinition n) {
     TocState& toc = findings.model.toc;
     check_toc_room(toc, findings.settings.rules, findings.messages);
     TocEntry entry;
@@ -113,23 +141,12 @@ void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number,
     entry.page = page_number;
     entry.file_index = at.file_index;
     entry.line = at.file_line;
-    entry.definition = toc.definition_count++;
+    entry.definition = n.definition;
     entry.is_static = definition.is_static;
-    findings.current_definition = entry.definition;
+    entry.function_id = n.function_id;
+    findings.current_definition = n.definition;
     findings.current_function = std::move(definition.name);
-    if (findings.settings.rules.function_tree_in_background && !findings.tree_builder)
-        findings.tree_builder = std::make_unique<FunctionTreeBuilder>(toc.function_tree);
-    Arena& arena = findings.model.arena;
-    const bool file_scoped = definition.is_static || findings.settings.rules.functions_by_file;
-    if (findings.tree_builder)
-        findings.current_function_id = findings.tree_builder->id_of(
-            arena, *findings.current_function, at.file_index, definition.is_static, file_scoped,
-            toc.function_id_count);
-    else
-        toc.function_tree = insert_function_name(
-            arena, toc.function_tree, *findings.current_function, at.file_index,
-            toc.function_id_count, findings.current_function_id, definition.is_static, file_scoped);
-    entry.function_id = findings.current_function_id;
+    findings.current_function_id = n.function_id;
     toc.entries.push_back(std::move(entry));
 }
 

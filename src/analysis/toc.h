@@ -27,6 +27,21 @@ void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number);
 // page_number; it becomes the current function.
 void add_toc_entry(Findings& findings, const ListingPoint& at, int page_number,
                    TocDefinition definition);
+
+// What a definition is given in the order of the run's definitions: its
+// number among them, and the id of its function (made when new).
+struct NumberedDefinition {
+    int definition = -1;
+    int function_id = 0;
+};
+// The next definition's number and its function's id, for a definition of
+// `name` in the file; what add_toc_entry gives before it adds the entry. A
+// reader may give them ahead of the listing, in the same order.
+NumberedDefinition number_definition(Findings& findings, const std::string& name, int file_index,
+                                     bool is_static);
+// add_toc_entry for a definition numbered already.
+void add_numbered_entry(Findings& findings, const ListingPoint& at, int page_number,
+                        TocDefinition definition, NumberedDefinition numbered);
 // Each name is one function for the whole run; a static one (is_static),
 // or any one where functions are told apart by their file (file_scoped),
 // is one more function in each file that defines it (file_index).

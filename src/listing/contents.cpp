@@ -1,7 +1,9 @@
 #include "listing/contents.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/document.h"
@@ -12,6 +14,7 @@
 #include "model/messages.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "platform/quiet_thread.h"
 
 namespace zeb {
 
@@ -53,33 +56,45 @@ void sort_toc(Document& doc) {
     // their order: a stable sort of each file's run of entries, on keys
     // (name to the end of the text) worked out once.
     auto& entries = doc.model.toc.entries;
-    struct Keyed {
-        TocEntry* entry;
-        const unsigned char* key;
-    };
-    std::vector<Keyed> keyed;
-    std::vector<TocEntry> sorted;
-    size_t first = 0;
-    while (first < entries.size()) {
+    // the runs of entries between the headings
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t first = 0; first < entries.size();) {
         if (is_module_heading(entries[first])) {
             ++first;
             continue;
         }
         size_t last = first;
-        keyed.clear();
-        while (last < entries.size() && !is_module_heading(entries[last])) {
-            const std::string& t = entries[last].text;
-            keyed.push_back({&entries[last], reinterpret_cast<const unsigned char*>(t.c_str()) +
-                                                 name_offset_of(entries[last])});
-            ++last;
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return key_less(a.key, b.key); });
-        sorted.clear();
-        for (const Keyed& k : keyed) sorted.push_back(std::move(*k.entry));
-        std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(first));
+        while (last < entries.size() && !is_module_heading(entries[last])) ++last;
+        runs.emplace_back(first, last);
         first = last;
     }
+    struct Keyed {
+        TocEntry* entry;
+        const unsigned char* key;
+    };
+    // the runs in parts, on the helper threads when there are many entries
+    constexpr size_t entries_a_part = 16384;
+    const size_t parts = entries.size() < 2 * entries_a_part ? 1 : doc.settings.rules.linking_threads + size_t{1};
+    std::atomic<size_t> next{0};
+    auto sort_runs = [&] {
+        std::vector<Keyed> keyed;
+        std::vector<TocEntry> sorted;
+        for (size_t r; (r = next.fetch_add(1)) < runs.size();) {
+            const auto [first, last] = runs[r];
+            keyed.clear();
+            for (size_t i = first; i < last; ++i) {
+                const std::string& t = entries[i].text;
+                keyed.push_back({&entries[i], reinterpret_cast<const unsigned char*>(t.c_str()) + name_offset_of(entries[i])});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const Keyed& a, const Keyed& b) { return key_less(a.key, b.key); });
+            sorted.clear();
+            for (const Keyed& k : keyed) sorted.push_back(std::move(*k.entry));
+            std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(first));
+        }
+    };
+    if (parts == 1) sort_runs();
+    else run_together(static_cast<unsigned>(parts - 1), sort_runs);
 }
 
 void print_toc(Document& doc) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/findings.h"
 #include "analysis/reader.h"
@@ -62,6 +65,15 @@ struct ListingState : ListingPoint {
     std::vector<ColumnMark> line_marks;
 };
 
+// A stretch of the lines of file_index, `length` bytes from `from` of its
+// text as prepare_listing expands it, that goes in at `at` in the spool.
+struct SpooledBlock {
+    uint64_t at;
+    int file_index;
+    uint32_t from;
+    uint32_t length;
+};
+
 struct Document {
     Document(const Settings& s, Messages& m, Model& md, Findings& f);
     Document(const Document&) = delete;
@@ -82,6 +94,12 @@ struct Document {
     // The spool the files are listed to, once the driver has made it: the
     // document's second stream, copied out after the front sections.
     const FdWriter* spool = nullptr;
+    // What the spool leaves out (RunRules::listing_by_reference): in the
+    // order of the spool, the stretches of each file's lines as read ahead
+    // and prepared, and the files they come from with the hash of the text
+    // they were made of.
+    std::vector<SpooledBlock> spooled_blocks;
+    std::vector<std::pair<int, uint64_t>> spooled_files;
 };
 
 }  // namespace zeb

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -262,10 +263,11 @@ void mark_header_line(Document& doc, std::string_view line) {
 namespace {
 
 // The places and the names the reader found in the line (at `offset` in
-// the file) that the links of a PDF need: the definitions begun on it (from
-// number `first` on) lead here; the names on it, at their columns.
-[[gnu::noinline]] void take_line_marks(Document& doc, std::string_view line, size_t offset, int first) {
-    for (int d = first; d < doc.model.toc.definition_count; ++d) mark_anchor(doc, AnchorKind::definition_line, d);
+// the file) that the links of a PDF need: the definitions begun on it (the
+// entries from `first` on) lead here; the names on it, at their columns.
+[[gnu::noinline]] void take_line_marks(Document& doc, std::string_view line, size_t offset, size_t first) {
+    const std::vector<TocEntry>& entries = doc.model.toc.entries;
+    for (size_t e = first; e < entries.size(); ++e) mark_anchor(doc, AnchorKind::definition_line, entries[e].definition);
     std::vector<Findings::UseMark>& marks = doc.findings.use_marks;
     const size_t tab = doc.settings.rules.tab_stops;
     const size_t end = offset + line.size();
@@ -309,10 +311,10 @@ void list_line(Document& doc, const char* text, size_t size, bool may_hold_nul, 
         run.line_count += 1;
         return;
     }
-    const int definitions_before = doc.model.toc.definition_count;
+    const size_t entries_before = doc.model.toc.entries.size();
     if (doc.reader->read_line(doc.findings, ls, run.page_number, line, offset))
         mark_header_line(doc, line);
-    if (doc.findings.mark_uses) take_line_marks(doc, line, offset, definitions_before);
+    if (doc.findings.mark_uses) take_line_marks(doc, line, offset, entries_before);
     ls.printing_line = ls.file_line;
     ls.after_function = print_line(doc, line, true);
     ls.line_marks.clear();
@@ -350,7 +352,15 @@ size_t list_plain_lines(Document& doc, const FileReadAhead& ahead, size_t k, siz
         last_end = ends[e];
     }
     if (e == k) return k;
-    run.out->write(ahead.expanded.data() + from, last_end - from);
+    if (doc.settings.rules.listing_by_reference && run.out == doc.spool) {
+        // only where they go: the spool's copy makes them again
+        if (doc.spooled_files.empty() || doc.spooled_files.back().first != ls.file_index)
+            doc.spooled_files.emplace_back(ls.file_index, ahead.text_hash);
+        doc.spooled_blocks.push_back(SpooledBlock{run.out->position(), ls.file_index, static_cast<uint32_t>(from),
+                                                  static_cast<uint32_t>(last_end - from)});
+    } else {
+        run.out->write(ahead.expanded.data() + from, last_end - from);
+    }
     if (ahead.numbered) ls.line_number += static_cast<int>(e - k);
     doc.reader->read_lines_before(doc.findings, ls, at);
     run.line_count += static_cast<int>(e - k);
@@ -415,7 +425,7 @@ void list_file(Document& doc) {
     std::string_view text;
     if (ls.ahead != nullptr) {
         text = std::string_view(ls.ahead->text.data(), ls.ahead->text.size());
-        reader.read_analysed(doc.findings, text, std::move(ls.ahead->analysis));
+        reader.read_analysed(doc.findings, ls, text, std::move(ls.ahead->analysis));
     } else if (whole) {
         text = read_whole_text(*ls.in, ls.whole_text);
         reader.read_file(doc.findings, text);
@@ -452,6 +462,8 @@ void list_file(Document& doc) {
     file.lines = ls.file_line;
     if (o.use_sections) run.section_number += 1;
 }
+
+uint64_t listed_text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line) {
     const std::string_view text(file.text.data(), file.text.size());

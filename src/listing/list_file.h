@@ -2,6 +2,7 @@
 // brace/comment/string tracking and the wrapping of wide lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace zeb {
 
 struct Document;
 struct FileReadAhead;
+
+// The hash of a file's text by which the spool's copy tells that a file it
+// reads again is the one that was listed (RunRules::listing_by_reference).
+uint64_t listed_text_hash(std::string_view text);
 
 // Lists the file the driver set up (ListingState: in or ahead, file_index).
 void list_file(Document& doc);

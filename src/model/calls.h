@@ -51,6 +51,8 @@ public:
     // The same with the name's hash_of known.
     int number_of(std::string_view name, uint64_t hash, TextStore& store);
     static uint64_t hash_of(std::string_view name);
+    // A look-up of this hash_of is to come (see HashTable::prefetch).
+    void prefetch(uint64_t hash) const { numbers_.prefetch(hash); }
     // The number of name, or -1 when it has none.
     int find(std::string_view name) const;
     const std::vector<std::string_view>& names() const { return names_; }

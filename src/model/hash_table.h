@@ -56,6 +56,14 @@ public:
         return nullptr;
     }
 
+    // Asks the processor for the first slot a look-up of this hash reads,
+    // ahead of that look-up: a table far larger than the caches costs a
+    // miss a look-up otherwise.
+    void prefetch(uint64_t full_hash) const {
+        if (capacity() == 0) return;
+        __builtin_prefetch(&data()[static_cast<uint32_t>(full_hash) & (capacity() - 1)]);
+    }
+
     // The value of this hash that `same` accepts, or a new slot for one:
     // `added` tells which, and the caller stores the new value there (a
     // value other than Empty) before the table is used again.

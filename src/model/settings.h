@@ -70,6 +70,10 @@ struct RunRules {
     size_t toc_limit = max_toc_entries;   // table-of-contents entries
     size_t call_ref_limit = max_call_refs;  // call references recorded
     size_t call_refs_reserved = max_call_refs;  // room for them made at the start
+    // and more for so many a file once the files are known (address space
+    // only: a page of the table is made when it is first written)
+    size_t call_refs_reserved_a_file = 0;
+    size_t toc_entries_reserved_a_file = 0;  // the same for the table of contents
     size_t header_limit = 500;        // bytes of header text
     // Response files: false, the first word of each piece of at most 79
     // characters; true, each whole line (less trailing blanks and CR) is a name.
@@ -122,6 +126,12 @@ struct RunRules {
     // Whether the spool is written by a thread of its own while the listing
     // goes on (a failed write is then reported at the next buffer).
     bool spool_in_background = false;
+    // Whether the spool leaves out the stretches of lines that a file read
+    // ahead has ready as they print, keeping only where they go: they are
+    // made again from the file when the spool is copied out, so that a
+    // project's listing is not written twice. (Not where the spool's bytes
+    // are read for more than copying: a PDF's.)
+    bool listing_by_reference = false;
     // Whether the tree of function names grows on a thread of its own while
     // the listing goes on (a hash of the names gives their ids meanwhile).
     bool function_tree_in_background = false;

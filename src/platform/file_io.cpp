@@ -51,6 +51,45 @@ bool write_all_of_two(int fd, std::string_view first, std::string_view second) {
     return ok;
 }
 
+bool GatheredWrites::add(const char* data, size_t size) {
+    if (size == 0) return !failed_;
+    if (count_ == most && !flush()) return false;
+    data_[count_] = data;
+    size_[count_] = size;
+    ++count_;
+    return !failed_;
+}
+
+bool GatheredWrites::flush() {
+    size_t first = 0;
+    size_t into_first = 0;  // of piece `first`, already written
+    while (!failed_ && first < count_) {
+        struct iovec v[most];
+        int n = 0;
+        for (size_t k = first; k < count_; ++k, ++n) {
+            const size_t skip = k == first ? into_first : 0;
+            v[n].iov_base = const_cast<char*>(data_[k] + skip);
+            v[n].iov_len = size_[k] - skip;
+        }
+        const ssize_t written = ::writev(fd_, v, n);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        // past the pieces written whole, into the one written in part
+        size_t left = static_cast<size_t>(written);
+        while (first < count_ && left >= size_[first] - into_first) {
+            left -= size_[first] - into_first;
+            into_first = 0;
+            ++first;
+        }
+        into_first += left;
+    }
+    count_ = 0;
+    return !failed_;
+}
+
 namespace {
 
 constexpr size_t copy_block = 64 * 1024;
@@ -72,7 +111,40 @@ void copy_in_kernel(int from, int to) {
 #endif
 }
 
+// copy_in_kernel for `length` bytes at most; returns those left.
+uint64_t copy_some_in_kernel(int from, int to, uint64_t length) {
+#ifdef __linux__
+    while (length > 0) {
+        ssize_t n = ::sendfile(to, from, nullptr, static_cast<size_t>(std::min<uint64_t>(length, 1 << 30)));
+        if (n > 0) {
+            length -= static_cast<uint64_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
+    return length;
+}
+
 }  // namespace
+
+CopyResult copy_some(int from, int to, uint64_t length) {
+    length = copy_some_in_kernel(from, to, length);
+    std::unique_ptr<char[]> block;
+    while (length > 0) {
+        if (!block) block.reset(new char[copy_block]);
+        ssize_t n = ::read(from, block.get(), static_cast<size_t>(std::min<uint64_t>(length, copy_block)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return CopyResult::read_failed;  // (the end before `length` is a failure too)
+        if (!write_all(to, block.get(), static_cast<size_t>(n))) return CopyResult::write_failed;
+        length -= static_cast<uint64_t>(n);
+    }
+    return CopyResult::done;
+}
 
 CopyResult copy_all(int from, int to) {
     copy_in_kernel(from, to);
@@ -317,6 +389,18 @@ std::string read_range(int fd, uint64_t begin, uint64_t end) {
     }
     text.resize(got);
     return text;
+}
+
+long read_at(int fd, uint64_t offset, char* into, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got);
 }
 
 int open_for_reading(const std::string& name) {

@@ -31,6 +31,24 @@ bool write_all(int fd, const char* data, size_t size);
 // so; the rest as write_all writes it.
 bool write_all_of_two(int fd, std::string_view first, std::string_view second);
 
+// Pieces held elsewhere written to `fd` in order with as few system calls as
+// may be: each piece must stay where it is until the next flush().
+class GatheredWrites {
+public:
+    explicit GatheredWrites(int fd) : fd_(fd) {}
+    // False when a write failed (then, and after, nothing more is written).
+    bool add(const char* data, size_t size);
+    bool flush();
+
+private:
+    static constexpr size_t most = 1024;  // pieces of one write (IOV_MAX)
+    int fd_;
+    const char* data_[most];
+    size_t size_[most];
+    size_t count_ = 0;
+    bool failed_ = false;
+};
+
 class FdWriter {
 public:
     FdWriter(int fd, Sink sink, OnError on_error = OnError::fail_now,
@@ -125,10 +143,16 @@ private:
 // copy, and nothing that was not read is written.
 enum class CopyResult { done, read_failed, write_failed };
 CopyResult copy_all(int from, int to);
+// The next `length` bytes of `from` to `to` (from the offsets both stand at);
+// fewer there is a failed read.
+CopyResult copy_some(int from, int to, uint64_t length);
 
 // Bytes [begin, end) of a file open for reading, fewer when it ends first
 // or a read fails; the position of the descriptor is left as it is.
 std::string read_range(int fd, uint64_t begin, uint64_t end);
+// Up to `size` bytes from `offset` into `into`: as many as there are, fewer
+// only at the end of the file; -1 when a read fails.
+long read_at(int fd, uint64_t offset, char* into, size_t size);
 
 // Opens a file for reading; -1 when it cannot be opened or is a directory
 // (errno then says why: EISDIR for a directory).
@@ -163,6 +187,7 @@ public:
     char* data() { return data_.get(); }
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
     void clear() { size_ = 0; }
     // Room for n more bytes after the end; what is there is unspecified.
     // (inline: the listing asks for it at every line)

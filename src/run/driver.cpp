@@ -96,13 +96,18 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const bool numbered = ctx.settings.options.number_lines != 0;
     const size_t tab = ctx.settings.rules.tab_stops;
     const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
-    CallTable& calls = ctx.model.calls;
+    const bool hashed = ctx.settings.rules.listing_by_reference;
+    Findings& findings = ctx.findings;
     return std::make_unique<ReadAhead>(
         std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
-        [&reader, &calls](FileAnalysis& analysis) { reader.sequence_apart(calls, analysis); }, threads,
+        [&reader, &findings](size_t i, FileAnalysis& analysis) {
+            reader.sequence_apart(findings, static_cast<int>(i), analysis);
+        },
+        threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered, tab, nul_ends_line](FileReadAhead& file) {
+        [numbered, tab, nul_ends_line, hashed](FileReadAhead& file) {
             prepare_listing(file, numbered, tab, nul_ends_line);
+            if (hashed) file.text_hash = listed_text_hash(std::string_view(file.text.data(), file.text.size()));
         });
 }
 
@@ -164,9 +169,10 @@ void list_all_files(RunContext& ctx, ReadAhead* ahead) {
         }
         if (file || read) {
             file.reset();
+            if (ahead != nullptr) ahead->give_back(std::move(read));
             read.reset();
             hold_progress(ctx.messages, format("\n\t\t\t\t\tTable Entries: %4d  Cross Refs: %4d",
-                                               ctx.model.toc.toc_count(), ctx.model.calls.ref_count()));
+                                               ctx.model.toc.toc_count(), ctx.doc.reader->reference_count(ctx.findings)));
         }
     }
 }
@@ -210,6 +216,10 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     FileList& files = ctx.model.files;
     if (files.file_count() == 0 && !files.directory_named)
         files.entries.push_back(FileEntry{true, std::string()});
+    // (the table grows by copies otherwise, each new page of it faulted in)
+    std::vector<CallRef>& refs = ctx.model.calls.call_refs;
+    refs.reserve(std::max(refs.capacity(), settings.rules.call_refs_reserved_a_file * files.entries.size()));
+    ctx.model.toc.entries.reserve(settings.rules.toc_entries_reserved_a_file * files.entries.size());
     PageState& page = ctx.doc.page;
     page.page_limit = compute_page_limit(settings.options.page_length);
     page.page_number = settings.options.page_number;

@@ -22,6 +22,8 @@ RunRules project_rules(RunContext& ctx) {
     // Room for a project's references from the start, so that the table is
     // not copied as it grows: its pages are touched only as it fills.
     r.call_refs_reserved = memory_limited() ? max_call_refs : size_t{1} << 16;
+    r.call_refs_reserved_a_file = memory_limited() ? 0 : 128;
+    r.toc_entries_reserved_a_file = memory_limited() ? 0 : 16;
     r.header_limit = RunRules::unlimited;
     r.response_whole_lines = true;
     r.directories_expand = true;
@@ -46,6 +48,7 @@ RunRules project_rules(RunContext& ctx) {
     r.spool_directory = temporary_directory();
     // (no threads at all under a limit of memory: see helper_threads)
     r.spool_in_background = !memory_limited();
+    r.listing_by_reference = !ctx.settings.mode.pdf_file;
     r.function_tree_in_background = !memory_limited();
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;

@@ -113,10 +113,48 @@ bool ReadAhead::may_claim() const {
     return next_ - taken_ < files_ahead_ && bytes_held_ < bytes_ahead_;
 }
 
-std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) const {
+namespace {
+
+// Files kept for their buffers: as many as are read ahead at most, and no
+// buffer larger than most files need.
+constexpr size_t spare_files = 64;
+constexpr size_t spare_buffer_most = size_t{4} << 20;
+
+}  // namespace
+
+void ReadAhead::give_back(std::unique_ptr<FileReadAhead> file) {
+    if (!file || file->text.capacity() > spare_buffer_most || file->expanded.capacity() > spare_buffer_most) return;
+    file->analysis.reset();
+    std::lock_guard<std::mutex> lock(spare_mutex_);
+    if (spare_.size() < spare_files) spare_.push_back(std::move(file));
+}
+
+std::unique_ptr<FileReadAhead> ReadAhead::spare_file() {
+    {
+        std::lock_guard<std::mutex> lock(spare_mutex_);
+        if (!spare_.empty()) {
+            std::unique_ptr<FileReadAhead> file = std::move(spare_.back());
+            spare_.pop_back();
+            FileReadAhead& f = *file;
+            f.text.clear();
+            f.identity = FileIdentity{};
+            f.pieces.clear();
+            f.pieces_found = false;
+            f.may_hold_nul = true;
+            f.expanded.clear();
+            f.expanded_end.clear();
+            f.numbered = false;
+            f.text_hash = 0;
+            return file;
+        }
+    }
+    return std::make_unique<FileReadAhead>();
+}
+
+std::unique_ptr<FileReadAhead> ReadAhead::read_one(const std::string& name) {
     if (name.empty()) return nullptr;
     try {
-        auto file = std::make_unique<FileReadAhead>();
+        std::unique_ptr<FileReadAhead> file = spare_file();
         if (!read_regular_file(name, file->text, line_slack, &file->identity)) return nullptr;
         std::memset(file->text.room(line_slack), 0, line_slack);
         if (prepare_) prepare_(*file);
@@ -200,7 +238,7 @@ void ReadAhead::step(std::unique_lock<std::mutex>& lock, bool by_listing) {
         lock.unlock();
         bool ok = true;
         try {
-            sequence_(*slot.file->analysis);
+            sequence_(s, *slot.file->analysis);
         } catch (...) {
             ok = false;
         }

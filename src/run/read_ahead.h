@@ -29,7 +29,7 @@ namespace zeb {
 class ReadAhead {
 public:
     using Analyse = std::function<std::unique_ptr<FileAnalysis>(std::string_view text)>;
-    using Sequence = std::function<void(FileAnalysis& analysis)>;
+    using Sequence = std::function<void(size_t index, FileAnalysis& analysis)>;
     // What makes a thread (or throws when it cannot): tests give it threads
     // that start late.
     using StartThread = std::function<std::thread(std::function<void()> body)>;
@@ -54,6 +54,10 @@ public:
     // in order from 0, none left out; taking i tells that the files before
     // it are done.
     std::unique_ptr<FileReadAhead> take(size_t i);
+    // A file the listing is done with: its buffers serve a file still to
+    // be read (making a buffer costs its pages each time, and freeing a
+    // large one a change of the address space that every processor hears of).
+    void give_back(std::unique_ptr<FileReadAhead> file);
     // The listing reads file i itself after all, with the run's tables,
     // though it took a text for it: no sequence step runs until it has
     // passed that file.
@@ -76,7 +80,8 @@ private:
     void step(std::unique_lock<std::mutex>& lock, bool by_listing);
     bool may_claim() const;
     void stop_and_join();
-    std::unique_ptr<FileReadAhead> read_one(const std::string& name) const;
+    std::unique_ptr<FileReadAhead> read_one(const std::string& name);
+    std::unique_ptr<FileReadAhead> spare_file();
 
     const std::vector<std::string> names_;
     const Analyse analyse_;
@@ -103,6 +108,9 @@ private:
     bool disabled_ = false;    // no threads: nothing is read ahead
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    // files given back, for their buffers; one lock of their own
+    std::mutex spare_mutex_;
+    std::vector<std::unique_ptr<FileReadAhead>> spare_;
     std::atomic<unsigned> changes_{0};  // counts slots done and ready, for a wait that spins
     std::atomic<bool> made_{false};     // every thread is made: they may begin
     bool spins_ = false;  // waits spin first: there are processors to spare

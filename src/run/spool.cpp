@@ -1,10 +1,18 @@
 #include "run/spool.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "listing/list_file.h"
 #include "listing/profiles.h"
 #include "platform/file_io.h"
+#include "platform/quiet_thread.h"
 #include "platform/system.h"
+#include "run/read_ahead.h"
 #include "run/run_context.h"
 
 namespace zeb {
@@ -67,7 +75,8 @@ void check_spool_space(RunContext& ctx) {
     // to ask about, the run cannot go on.
     const std::optional<uint64_t> spool = ctx.platform.regular_file_size(*ctx.run.spool_name);
     if (!spool) fail_spool(ctx, last_error());
-    const uint64_t size = *spool;
+    uint64_t size = *spool;
+    for (const SpooledBlock& block : ctx.doc.spooled_blocks) size += block.length;  // (the copy puts them back)
     // nor when the free space cannot be told
     const std::optional<uint64_t> space = free_space(ctx);
     if (!space || size < *space) return;
@@ -91,15 +100,10 @@ void check_spool_space(RunContext& ctx) {
     report(ctx.messages, "\n\n");
 }
 
-void copy_spool_to_output(RunContext& ctx) {
-    InputFile spool(*ctx.run.spool_name);
-    if (!spool.is_open()) {
-        report(ctx.messages, format("%s: can't open temp file\n", ctx.messages.program_name.c_str()));
-        end_run(1);
-    }
-    emit_reset(ctx.doc);
-    ctx.doc.page.out->flush();
-    switch (copy_all(spool.fd(), ctx.doc.stdout_fd)) {
+namespace {
+
+void check_copied(RunContext& ctx, CopyResult result) {
+    switch (result) {
     case CopyResult::done:
         return;
     case CopyResult::write_failed:
@@ -108,6 +112,102 @@ void copy_spool_to_output(RunContext& ctx) {
         report(ctx.messages, format("%s: Can't read temp file!\n", ctx.messages.program_name.c_str()));
         end_run(1);  // the spool is removed on the way out
     }
+}
+
+// The spool with the stretches it left out put back in: each file that has
+// any is read again (ahead, on the helper threads, as for the listing) and
+// its lines prepared as they were, and must be the text that was listed.
+// The spool is read in large parts, and the pieces of both go out together
+// in few writes.
+class BlockCopy {
+public:
+    BlockCopy(RunContext& ctx, int spool_fd) : ctx_(ctx), spool_(spool_fd), writes_(ctx.doc.stdout_fd) {}
+
+    void run() {
+        const std::vector<SpooledBlock>& blocks = ctx_.doc.spooled_blocks;
+        const std::vector<std::pair<int, uint64_t>>& files = ctx_.doc.spooled_files;
+        std::vector<std::string> names;
+        names.reserve(files.size());
+        for (const auto& [f, hash] : files) names.push_back(ctx_.model.files.entries[static_cast<size_t>(f)].name);
+        const bool numbered = ctx_.settings.options.number_lines != 0;
+        const size_t tab = ctx_.settings.rules.tab_stops;
+        const bool nul_ends_line = ctx_.settings.rules.nul_mark == nullptr;
+        ReadAhead again(
+            names, [](std::string_view) { return std::unique_ptr<FileAnalysis>(); }, nullptr,
+            read_ahead_threads(names.size()), ReadAhead::default_files_ahead, size_t{16} << 20,
+            start_quiet_thread,
+            [numbered, tab, nul_ends_line](FileReadAhead& file) {
+                prepare_listing(file, numbered, tab, nul_ends_line);
+                file.text_hash = listed_text_hash(std::string_view(file.text.data(), file.text.size()));
+            });
+        size_t b = 0;
+        for (size_t k = 0; k < files.size(); ++k) {
+            std::unique_ptr<FileReadAhead> file = again.take(k);
+            if (!file || !file->pieces_found || file->text_hash != files[k].second) {
+                report(ctx_.messages, format("%s: \"%s\" changed while it was listed\n",
+                                             ctx_.messages.program_name.c_str(), names[k].c_str()));
+                end_run(1);
+            }
+            for (; b < blocks.size() && blocks[b].file_index == files[k].first; ++b) {
+                spool_until(blocks[b].at);
+                add(file->expanded.data() + blocks[b].from, blocks[b].length);
+            }
+            flush();  // before the file's lines go
+            again.give_back(std::move(file));
+        }
+        spool_until(UINT64_MAX);
+        flush();
+    }
+
+private:
+    // The spool's bytes from where it stands up to `end` (its end at most).
+    void spool_until(uint64_t end) {
+        while (at_ < end) {
+            if (at_ == held_from_ + held_) {
+                flush();  // before the part held is read over
+                const long n = read_at(spool_, at_, buffer_.get(), part);
+                if (n < 0) {
+                    report(ctx_.messages, format("%s: Can't read temp file!\n", ctx_.messages.program_name.c_str()));
+                    end_run(1);
+                }
+                held_from_ = at_;
+                held_ = static_cast<size_t>(n);
+                if (n == 0) return;  // its end
+            }
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(end, held_from_ + held_) - at_);
+            add(buffer_.get() + (at_ - held_from_), n);
+            at_ += n;
+        }
+    }
+    void add(const char* data, size_t size) {
+        if (!writes_.add(data, size)) throw WriteFailure{Sink::standard_output};
+    }
+    void flush() {
+        if (!writes_.flush()) throw WriteFailure{Sink::standard_output};
+    }
+
+    static constexpr size_t part = size_t{4} << 20;
+    RunContext& ctx_;
+    int spool_;
+    GatheredWrites writes_;
+    std::unique_ptr<char[]> buffer_{new char[part]};
+    uint64_t at_ = 0;          // the spool's next byte to go
+    uint64_t held_from_ = 0;   // the part of the spool in the buffer
+    size_t held_ = 0;
+};
+
+}  // namespace
+
+void copy_spool_to_output(RunContext& ctx) {
+    InputFile spool(*ctx.run.spool_name);
+    if (!spool.is_open()) {
+        report(ctx.messages, format("%s: can't open temp file\n", ctx.messages.program_name.c_str()));
+        end_run(1);
+    }
+    emit_reset(ctx.doc);
+    ctx.doc.page.out->flush();
+    if (!ctx.doc.spooled_blocks.empty()) return BlockCopy(ctx, spool.fd()).run();
+    check_copied(ctx, copy_all(spool.fd(), ctx.doc.stdout_fd));
 }
 
 void remove_spool(RunContext& ctx) {

@@ -82,7 +82,7 @@ Listed list_found_apart(const std::string& text, const Switches& s, bool modern,
     std::memset(read.text.room(zeb::line_slack), 0, zeb::line_slack);
     read.analysis = run.ctx.doc.reader->analyse_apart(std::string_view(read.text.data(), text.size()));
     EXPECT_NE(read.analysis, nullptr);
-    if (sequenced) run.ctx.doc.reader->sequence_apart(run.ctx.model.calls, *read.analysis);
+    if (sequenced) run.ctx.doc.reader->sequence_apart(run.ctx.findings, 0, *read.analysis);
     if (pieces) zeb::prepare_listing(read, s.number_lines, 3, true);
     run.ctx.doc.listing.ahead = &read;
     zeb::list_file(run.ctx.doc);

@@ -56,6 +56,15 @@ std::string numbered_lines(int n) {
     return s;
 }
 
+// n lines too long for the page: each is printed as two, which --modern's
+// spool holds whole (the lines a file has ready as they print it only
+// points at).
+std::string long_lines(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "x = step(" + std::to_string(i) + "); /*" + std::string(140, '-') + "*/\n";
+    return s;
+}
+
 // n definitions: a short listing, but a long table of contents and maps.
 std::string many_functions(int n) {
     std::string s;
@@ -88,13 +97,13 @@ TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
         const char* limit;  // in blocks of 1 KiB
     };
     const Case cases[] = {
-        {"written in place", 8000, "64"},
-        {"written by its thread", 350000, "8192"},  // about 11 MB of source
+        {"written in place", 1000, "64"},
+        {"written by its thread", 60000, "8192"},  // about 10 MB of listing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         TempDir t;
-        t.write("big.c", numbered_lines(c.lines));
+        t.write("big.c", long_lines(c.lines));
         t.write("b.c", "int f(void)\n{\n}\n");
         ShellResult r = run_script(std::string("ulimit -f ") + c.limit +
                                        "\nTMPDIR=. exec \"$ZEB\" --modern big.c b.c > /dev/null\n",
@@ -103,6 +112,33 @@ TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
         EXPECT_EQ(r.err, binary_path() + ": Can't write temp file!\n");
         EXPECT_EQ(t.list(), (std::vector<std::string>{"b.c", "big.c"})) << "the spool file was left";
     }
+}
+
+// --modern's spool points at the lines a file read ahead had ready, and
+// its copy reads the file again: a file changed between its listing and
+// the copy is found out (its text is not the one listed), and the run ends
+// with a message and status 1 rather than mix two versions. Standard
+// output is a FIFO, read only in part until the file has changed: once its
+// first bytes come, every file has been read; and with the table of
+// contents and the maps far larger than the pipe holds, the copy cannot
+// have begun.
+TEST(Hardening, AFileChangedBeforeTheListingIsCopiedEndsTheRun) {
+    TempDir t;
+    t.write("a.c", many_functions(3000));  // a table and maps of some 300 KB
+    t.write("b.c", numbered_lines(2000));
+    ShellResult r = run_script("mkfifo out\n"
+                               "\"$ZEB\" --modern a.c b.c > out & zeb=$!\n"
+                               "exec 3< out\n"
+                               "head -c 1000 <&3 > /dev/null\n"
+                               "echo 'int changed(void) { }' >> b.c\n"
+                               "cat <&3 > rest\n"
+                               "wait $zeb\n"
+                               "echo \"status $?\"\n"
+                               "rm out\n",
+                               t.path());
+    EXPECT_EQ(r.out, "status 1\n");
+    EXPECT_EQ(r.err, binary_path() + ": \"b.c\" changed while it was listed\n");
+    EXPECT_EQ(t.list(), (std::vector<std::string>{"a.c", "b.c", "rest"})) << "the spool file was left";
 }
 
 TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {

@@ -142,7 +142,7 @@ TEST(ReadAhead, TheSequenceStepGoesInFileOrderAndWaitsForTheListingToPassAFileNo
     names[10] = "";                   // read by the listing itself
     names[20] = t.file("missing.c");  // likewise
     Log log;
-    auto sequence = [&](zeb::FileAnalysis& a) {
+    auto sequence = [&](size_t, zeb::FileAnalysis& a) {
         log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
     };
     zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 8);
@@ -177,7 +177,7 @@ TEST(ReadAhead, NoSequenceStepRunsWhileTheListingReadsAFileItTookAgain) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 30);
     Log log;
-    auto sequence = [&](zeb::FileAnalysis& a) {
+    auto sequence = [&](size_t, zeb::FileAnalysis& a) {
         log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
     };
     zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 8);
@@ -287,7 +287,7 @@ TEST(ReadAhead, TheListingReadsWhatNoThreadHasClaimedItself) {
         return number_of_text(text);
     };
     Log log;
-    auto sequence = [&](zeb::FileAnalysis& a) {
+    auto sequence = [&](size_t, zeb::FileAnalysis& a) {
         log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
     };
     Gate gate;
@@ -322,7 +322,7 @@ TEST(ReadAhead, AThreadThatCannotBeMadeLeavesItsPartToTheListing) {
         const std::thread::id listing = std::this_thread::get_id();
         std::atomic<int> steps_elsewhere{0};
         Log log;
-        auto sequence = [&](zeb::FileAnalysis& a) {
+        auto sequence = [&](size_t, zeb::FileAnalysis& a) {
             if (std::this_thread::get_id() != listing) ++steps_elsewhere;
             log.add("seq " + std::to_string(dynamic_cast<Numbered&>(a).number));
         };
@@ -368,7 +368,7 @@ TEST(ReadAhead, NoThreadBeginsBeforeAllAreMade) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return thread;
     };
-    zeb::ReadAhead ahead(names, analyse, [](zeb::FileAnalysis&) {}, 3, 32, size_t{16} << 20, start);
+    zeb::ReadAhead ahead(names, analyse, [](size_t, zeb::FileAnalysis&) {}, 3, 32, size_t{16} << 20, start);
     ASSERT_EQ(made.load(), 4);  // three workers and the sequence thread
     // a thread gets to a file before the listing takes them all itself
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -388,7 +388,7 @@ TEST(ReadAhead, NoThreadBeginsBeforeAllAreMade) {
 TEST(ReadAhead, AFailedSequenceStepLeavesThatFileAndAllAfterItToTheListing) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 12);
-    auto sequence = [](zeb::FileAnalysis& a) {
+    auto sequence = [](size_t, zeb::FileAnalysis& a) {
         if (dynamic_cast<Numbered&>(a).number == 5) throw std::bad_alloc();
     };
     zeb::ReadAhead ahead(names, number_of_text, sequence, 3);
@@ -398,7 +398,7 @@ TEST(ReadAhead, AFailedSequenceStepLeavesThatFileAndAllAfterItToTheListing) {
 TEST(ReadAhead, LeftEarlyItStopsItsThreads) {
     TempDir t;
     const std::vector<std::string> names = write_files(t, 50);
-    auto sequence = [](zeb::FileAnalysis&) {};
+    auto sequence = [](size_t, zeb::FileAnalysis&) {};
     {
         zeb::ReadAhead ahead(names, number_of_text, sequence, 4, 3);
         ASSERT_NE(ahead.take(0), nullptr);
