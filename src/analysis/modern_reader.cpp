@@ -69,6 +69,15 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
     return made;
 }
 
+std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view text, CallTable& calls) const {
+    std::unique_ptr<FileAnalysis> made = analyse_apart(text);
+    if (calls.name_numbers.shared()) {
+        auto& apart = static_cast<AnalysisApart&>(*made);
+        apart.numbers = apart.names.numbers_in(calls);
+    }
+    return made;
+}
+
 // Off the listing's thread, in file order: the file's names are numbered,
 // its definitions given their numbers and ids, and its calls recorded, as
 // the listing would do it line by line (a definition is numbered where its
@@ -77,7 +86,8 @@ std::unique_ptr<FileAnalysis> ModernReaderOfC::analyse_apart(std::string_view te
 void ModernReaderOfC::sequence_apart(Findings& findings, int file_index, FileAnalysis& analysis) const {
     auto& made = dynamic_cast<AnalysisApart&>(analysis);
     CallTable& table = findings.model.calls;
-    made.numbers = made.names.numbers_in(table);
+    // (numbered already where the files were read ahead, when the table is shared)
+    if (made.numbers.size() != made.names.names.size()) made.numbers = made.names.numbers_in(table);
     const std::vector<FoundDefinition>& definitions = made.analysis.definitions;
     made.entered.assign(definitions.size(), Entered{});
     for (size_t k = 0; k < definitions.size(); ++k) {

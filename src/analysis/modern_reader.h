@@ -46,6 +46,7 @@ public:
     void read_file(Findings& findings, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
+    std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text, CallTable& calls) const override;
     void sequence_apart(Findings& findings, int file_index, FileAnalysis& analysis) const override;
     int reference_count(const Findings& findings) const override;
     void read_analysed(Findings& findings, const ListingPoint& at, std::string_view text,

@@ -60,6 +60,12 @@ public:
     // from any thread.
     virtual bool analyses_apart() const { return false; }
     virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view) const { return nullptr; }
+    // The same, given the run's table of calls: where its names are
+    // numbered in no set order (NameNumbers::shared), the file's names may
+    // be numbered here already, on whatever thread this runs.
+    virtual std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text, CallTable&) const {
+        return analyse_apart(text);
+    }
     // What must be done with an analysis made apart in file order, before
     // the file (of index file_index) is listed: called for the files in
     // order, from one thread at a time, never while the listing itself

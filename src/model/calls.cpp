@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace zeb {
 
@@ -53,11 +54,41 @@ uint64_t NameNumbers::hash_of(std::string_view s) {
     return h ^ (h >> 29);
 }
 
+struct NameNumbers::Part {
+    std::mutex mutex;
+    HashTable<int, -1> numbers{64};
+    std::vector<std::string_view> names;  // by number >> part_bits
+    TextStore store;
+};
+
+NameNumbers::NameNumbers() = default;
+NameNumbers::~NameNumbers() = default;
+
+void NameNumbers::share() {
+    // (only before the first name: a name numbered before keeps its number)
+    if (shared() || !names_.empty()) return;
+    parts_ = std::make_unique<Part[]>(size_t{1} << part_bits);
+}
+
 int NameNumbers::number_of(std::string_view name, TextStore& store) {
     return number_of(name, hash_of(name), store);
 }
 
 int NameNumbers::number_of(std::string_view name, uint64_t hash, TextStore& store) {
+    if (shared()) {
+        // a name's part by the top bits of its hash (the table reads the low ones)
+        const unsigned p = static_cast<unsigned>(hash >> (64 - part_bits));
+        Part& part = parts_[p];
+        const std::lock_guard<std::mutex> lock(part.mutex);
+        bool added;
+        int& number = part.numbers.find_or_add(
+            hash, [&](int n) { return part.names[static_cast<size_t>(n) >> part_bits] == name; }, added);
+        if (added) {
+            number = static_cast<int>(part.names.size() << part_bits | p);
+            part.names.push_back(part.store.keep(name));
+        }
+        return number;
+    }
     bool added;
     int& number = numbers_.find_or_add(
         hash, [&](int n) { return names_[static_cast<size_t>(n)] == name; }, added);
@@ -68,7 +99,24 @@ int NameNumbers::number_of(std::string_view name, uint64_t hash, TextStore& stor
     return number;
 }
 
+void NameNumbers::finish() {
+    if (!shared()) return;
+    const size_t count = size_t{1} << part_bits;
+    size_t longest = 0;
+    for (size_t p = 0; p < count; ++p) longest = std::max(longest, parts_[p].names.size());
+    names_.assign(longest << part_bits, std::string_view());
+    for (size_t p = 0; p < count; ++p)
+        for (size_t k = 0; k < parts_[p].names.size(); ++k) names_[k << part_bits | p] = parts_[p].names[k];
+}
+
 int NameNumbers::find(std::string_view name) const {
+    if (shared()) {
+        const uint64_t hash = hash_of(name);
+        const Part& part = parts_[static_cast<unsigned>(hash >> (64 - part_bits))];
+        const int* number = part.numbers.find(
+            hash, [&](int n) { return part.names[static_cast<size_t>(n) >> part_bits] == name; });
+        return number != nullptr ? *number : -1;
+    }
     const int* number =
         numbers_.find(hash_of(name), [&](int n) { return names_[static_cast<size_t>(n)] == name; });
     return number != nullptr ? *number : -1;

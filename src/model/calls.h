@@ -43,23 +43,41 @@ private:
     size_t used_ = 0;
 };
 
-// Numbers the distinct callee names in the order first met.
+// Numbers the distinct callee names in the order first met; or, once
+// shared, from several threads at once, each name still one number but in
+// no set order (and not every number a name's): the names are shared out
+// among parts of their own, each with its lock, its table and its store.
 class NameNumbers {
 public:
-    // The number of name, kept in store when it is new.
+    NameNumbers();
+    ~NameNumbers();
+    // Before the first name is numbered: numbers may be asked for on any
+    // thread from here on; names() holds them once finish() is called.
+    void share();
+    bool shared() const { return parts_ != nullptr; }
+    // The number of name, kept in store when it is new (a part's own store
+    // once shared).
     int number_of(std::string_view name, TextStore& store);
     // The same with the name's hash_of known.
     int number_of(std::string_view name, uint64_t hash, TextStore& store);
     static uint64_t hash_of(std::string_view name);
     // A look-up of this hash_of is to come (see HashTable::prefetch).
-    void prefetch(uint64_t hash) const { numbers_.prefetch(hash); }
-    // The number of name, or -1 when it has none.
+    void prefetch(uint64_t hash) const {
+        if (!shared()) numbers_.prefetch(hash);
+    }
+    // When shared, on one thread once no other numbers names: names() by
+    // number (an empty name for a number that is none).
+    void finish();
+    // The number of name, or -1 when it has none (after finish when shared).
     int find(std::string_view name) const;
     const std::vector<std::string_view>& names() const { return names_; }
 
 private:
+    struct Part;
+    static constexpr unsigned part_bits = 8;  // 256 parts: few threads meet at one
     HashTable<int, -1> numbers_{128};
     std::vector<std::string_view> names_;
+    std::unique_ptr<Part[]> parts_;
 };
 
 struct CallTable {

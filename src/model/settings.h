@@ -132,6 +132,9 @@ struct RunRules {
     // project's listing is not written twice. (Not where the spool's bytes
     // are read for more than copying: a PDF's.)
     bool listing_by_reference = false;
+    // Whether the callee names are numbered where the files are read
+    // ahead, on their threads, in no set order (NameNumbers::share).
+    bool names_numbered_apart = false;
     // Whether the tree of function names grows on a thread of its own while
     // the listing goes on (a hash of the names gives their ids meanwhile).
     bool function_tree_in_background = false;

@@ -108,6 +108,12 @@ bool address_space_to_spare(size_t bytes) {
 
 const char* environment(const char* name) { return std::getenv(name); }
 
+double monotonic_seconds() {
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 std::optional<std::string> read_small_file(const char* name) {
     int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

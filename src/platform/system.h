@@ -53,6 +53,9 @@ std::string current_directory_name();
 
 // An environment variable; none when it is unset.
 const char* environment(const char* name);
+
+// Seconds from some fixed moment, on a clock that never goes back.
+double monotonic_seconds();
 // A small text file whole (at most 64 KiB); none when it cannot be read.
 std::optional<std::string> read_small_file(const char* name);
 

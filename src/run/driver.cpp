@@ -18,6 +18,7 @@
 #include "run/run_context.h"
 #include "run/spool.h"
 #include "run/switches.h"
+#include "run/times.h"
 #include "xref/linking.h"
 
 namespace zeb {
@@ -98,8 +99,9 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
     const bool hashed = ctx.settings.rules.listing_by_reference;
     Findings& findings = ctx.findings;
+    CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
-        std::move(names), [&reader](std::string_view text) { return reader.analyse_apart(text); },
+        std::move(names), [&reader, &calls](std::string_view text) { return reader.analyse_apart(text, calls); },
         [&reader, &findings](size_t i, FileAnalysis& analysis) {
             reader.sequence_apart(findings, static_cast<int>(i), analysis);
         },
@@ -200,10 +202,12 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     choose_mode(ctx);
     const Settings& settings = ctx.settings;
     ctx.model.calls.call_refs.reserve(settings.rules.call_refs_reserved);
+    if (settings.rules.names_numbered_apart) ctx.model.calls.name_numbers.share();
     if (settings.rules.clear_screen) ctx.platform.clear_screen(ctx.messages.fd);
     progress(ctx.messages, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                            "Version 3.4  May 1990\n\n");
     handle_arguments(ctx, words);
+    end_phase(ctx, "arguments");
     // (a header line the page cannot hold goes on on the next one, where
     // the rules ask headings to fit the page)
     if (settings.rules.titles_fit_width && settings.header_line_count != 0) {
@@ -240,6 +244,8 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     list_all_files(ctx, ahead.get());
     ahead.reset();
     complete_function_tree(ctx.findings);
+    ctx.model.calls.name_numbers.finish();
+    end_phase(ctx, "listing");
 
     if (page.page_number > 1 || page.line_count > 0) eject_page(ctx.doc);
     close_spool(ctx);
@@ -250,9 +256,12 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     const FunctionIndex index(ctx.model.toc.function_tree, ctx.model.toc.function_id_count);
     check_dot_roots(ctx.outputs, settings.mode, index, ctx.messages);
     if (text && (toc_mode == 0 || toc_mode == 1)) print_toc(ctx.doc);
+    end_phase(ctx, "table");
     const ModelView view = run_cross_reference(ctx, text, index);
     write_outputs(ctx.outputs, view, ctx.messages);
+    end_phase(ctx, "outputs");
     if (text && (toc_mode == 0 || toc_mode == -1)) copy_spool_to_output(ctx);
+    end_phase(ctx, "copy");
     // Everything written through the stream must have arrived, with -t too.
     FdWriter& out = ctx.doc.standard_output();
     out.flush();
@@ -260,6 +269,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     write_pdf(ctx.outputs.pdf, view, ctx.messages, toc_mode != 1 && ctx.run.spool_name.has_value(),
               out.position());
     finish_outputs(ctx.outputs, ctx.messages);
+    end_phase(ctx, "pdf");
     finish_run(ctx);
 }
 
@@ -274,13 +284,16 @@ ModelView run_cross_reference(RunContext& ctx, bool text, const FunctionIndex& i
         progress(ctx.messages, "\n\n\tLinking Cross References.....\n\n");
     }
     link_calls(ctx.model, ctx.settings.rules, index);
+    end_phase(ctx, "linking");
     ModelView view(ctx.model, ctx.settings, index);
     if (text) print_maps(ctx.doc, view);
+    end_phase(ctx, "maps");
     return view;
 }
 
 int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
     int status = 1;
+    start_times(ctx);
     try {
         try {
             run_sections(ctx, args);
@@ -308,6 +321,8 @@ int run_zeb(RunContext& ctx, const std::vector<std::string>& args) {
         ctx.run.stdout_fd_before_pdf = -1;
     }
     report(ctx.messages, "");  // anything still held back
+    end_phase(ctx, "end");
+    report_times(ctx);
     return status;
 }
 

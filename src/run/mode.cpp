@@ -49,6 +49,7 @@ RunRules project_rules(RunContext& ctx) {
     // (no threads at all under a limit of memory: see helper_threads)
     r.spool_in_background = !memory_limited();
     r.listing_by_reference = !ctx.settings.mode.pdf_file;
+    r.names_numbered_apart = !memory_limited();
     r.function_tree_in_background = !memory_limited();
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;

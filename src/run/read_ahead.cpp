@@ -334,7 +334,11 @@ unsigned read_ahead_threads(size_t files) {
     // A thread costs its making and its wake-ups: four keep up with the
     // listing of a few dozen files; a project of thousands takes more.
     constexpr size_t files_a_thread = 64;
-    return std::min<unsigned>(helper_threads(), static_cast<unsigned>(std::max<size_t>(4, files / files_a_thread)));
+    // (beside them the listing, the sequence step, the tree and the spool
+    // have threads of their own, whose processors they leave free)
+    const unsigned helpers = helper_threads();
+    const unsigned most = helpers > 7 ? helpers - 3 : helpers;
+    return std::min<unsigned>(most, static_cast<unsigned>(std::max<size_t>(4, files / files_a_thread)));
 }
 
 }  // namespace zeb

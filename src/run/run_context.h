@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/findings.h"
 #include "listing/document.h"
@@ -31,6 +33,11 @@ struct RunState {
     std::unique_ptr<FdWriter> spool_out;
     // with --pdf: standard output, while the text goes to the PDF's document
     int stdout_fd_before_pdf = -1;
+    // With ZEB_TIMES in the environment: when each part of the run ended,
+    // reported at its end (see times.cpp).
+    bool timed = false;
+    double started = 0;
+    std::vector<std::pair<const char*, double>> phases;
 };
 
 struct RunContext {
