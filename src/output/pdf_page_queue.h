@@ -32,25 +32,49 @@ struct PreparedPage {
 
 // The pages prepared by a second thread, a few ahead of cairo: laying out,
 // highlighting and finding the glyphs then overlap cairo's own work.
+//
+// Each side wakes the other only when it waits, and the preparer, once the
+// queue is full, only when half of it is drawn: a wake-up is a system call
+// on the thread that owns cairo, which bounds the speed of the whole. The
+// pages drawn come back to the preparer (recycle), their vectors kept with
+// their room, so that the pages' memory is not freed and taken again.
 class PageQueue {
 public:
+    // A page to fill: one drawn before, or a new one.
+    PreparedPage spare() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (spares_.empty()) return PreparedPage{};
+        PreparedPage page = std::move(spares_.back());
+        spares_.pop_back();
+        return page;
+    }
     // False when the consumer has stopped taking pages.
     bool push(PreparedPage&& page) {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return queue_.size() < limit || stopped_; });
+        if (queue_.size() >= limit && !stopped_) {
+            producer_waits_ = true;
+            room_.wait(lock, [&] { return queue_.size() <= limit / 2 || stopped_; });
+            producer_waits_ = false;
+        }
         if (stopped_) return false;
         queue_.push_back(std::move(page));
-        ready_.notify_one();
+        if (consumer_waits_) ready_.notify_one();
         return true;
     }
-    // False when no page is left.
+    // False when no page is left. `page`, the one drawn before, goes back
+    // to the preparer to be filled again.
     bool pop(PreparedPage& page) {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || finished_; });
+        if (queue_.empty() && !finished_) {
+            consumer_waits_ = true;
+            ready_.wait(lock, [&] { return !queue_.empty() || finished_; });
+            consumer_waits_ = false;
+        }
         if (queue_.empty()) return false;
+        if (spares_.size() < limit) spares_.push_back(std::move(page));
         page = std::move(queue_.front());
         queue_.pop_front();
-        room_.notify_one();
+        if (producer_waits_ && queue_.size() <= limit / 2) room_.notify_one();
         return true;
     }
     void finish() {
@@ -65,11 +89,13 @@ public:
     }
 
 private:
-    static constexpr size_t limit = 4;
+    static constexpr size_t limit = 16;
     std::mutex mutex_;
     std::condition_variable ready_, room_;
     std::deque<PreparedPage> queue_;
+    std::vector<PreparedPage> spares_;
     bool finished_ = false, stopped_ = false;
+    bool producer_waits_ = false, consumer_waits_ = false;
 };
 
 }  // namespace zeb
