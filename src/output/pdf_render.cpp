@@ -4,10 +4,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <unordered_map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "output/pdf_fonts.h"
 #include "output/pdf_highlight.h"
@@ -22,6 +25,22 @@
 namespace zeb {
 
 namespace {
+
+// A character the font lacks, drawn apart from the glyphs.
+struct Missing {
+    unsigned style;
+    char32_t ch;
+    double x, y;
+};
+
+// What cairo is told to draw on a page, worked out beforehand.
+struct PreparedPage {
+    int number = 0;
+    std::array<std::vector<cairo_glyph_t>, 4> glyphs;  // by style
+    std::vector<Missing> missing;
+    std::vector<std::string> links;  // the attributes of cairo's link tags
+    std::vector<std::string> anchors;  // the attributes of its named destinations
+};
 
 // One line of a page: where it starts in the page's text, and its bytes.
 struct Row {
@@ -331,7 +350,7 @@ void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
         }
     };
     if (memory_limited()) return one_by_one();
-    PageQueue queue;
+    PageQueue<PreparedPage> queue;
     std::exception_ptr failure;
     std::thread preparer;
     try {
