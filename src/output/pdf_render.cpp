@@ -8,6 +8,7 @@
 #include <exception>
 #include <unordered_map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,17 +136,31 @@ private:
     int highlighted_file_ = -1;
 };
 
+// Every page is read once before any is drawn, for the one size of type
+// that fits them all: in parts on the helper threads, as the pages are
+// many in a large project and the drawing waits for the size.
 void Renderer::measure(int& columns, int& rows) {
+    const std::vector<PageRange> ranges = split_pages(view_.marks().pages, layout_);
+    std::vector<char> printed(ranges.size());
+    std::mutex mutex;
+    parallel_for(ranges.size(), helper_threads(), [&](size_t begin, size_t end) {
+        int most_rows = 0, most_columns = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const std::string text = read_range(fd_, ranges[i].begin, ranges[i].end);
+            if (!holds_text(text)) continue;  // a sheet the printer would leave empty
+            printed[i] = 1;
+            const std::vector<Row> page_rows = rows_of(text);
+            most_rows = std::max(most_rows, static_cast<int>(page_rows.size()));
+            for (const Row& r : page_rows)
+                most_columns = std::max(most_columns, static_cast<int>(printed_columns(r.text)));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        rows = std::max(rows, most_rows);
+        columns = std::max(columns, most_columns);
+    });
     int number = 0;
-    for (const PageRange& range : split_pages(view_.marks().pages, layout_)) {
-        std::string text = read_range(fd_, range.begin, range.end);
-        if (!holds_text(text)) continue;  // a sheet the printer would leave empty
-        pages_.push_back(PrintedPage{range, ++number});
-        std::vector<Row> page_rows = rows_of(text);
-        rows = std::max(rows, static_cast<int>(page_rows.size()));
-        for (const Row& r : page_rows)
-            columns = std::max(columns, static_cast<int>(printed_columns(r.text)));
-    }
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (printed[i]) pages_.push_back(PrintedPage{ranges[i], ++number});
 }
 
 void Renderer::place_spans() {
