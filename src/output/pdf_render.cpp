@@ -495,6 +495,7 @@ int Renderer::run(int out_fd, int* error) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     to.flush();
+    to.stop_background();  // the last bytes written, or their failure known
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (to.failed()) {
