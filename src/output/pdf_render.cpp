@@ -4,10 +4,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <unordered_map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "output/pdf_fonts.h"
 #include "output/pdf_highlight.h"
@@ -22,6 +26,22 @@
 namespace zeb {
 
 namespace {
+
+// A character the font lacks, drawn apart from the glyphs.
+struct Missing {
+    unsigned style;
+    char32_t ch;
+    double x, y;
+};
+
+// What cairo is told to draw on a page, worked out beforehand.
+struct PreparedPage {
+    int number = 0;
+    std::array<std::vector<cairo_glyph_t>, 4> glyphs;  // by style
+    std::vector<Missing> missing;
+    std::vector<std::string> links;  // the attributes of cairo's link tags
+    std::vector<std::string> anchors;  // the attributes of its named destinations
+};
 
 // One line of a page: where it starts in the page's text, and its bytes.
 struct Row {
@@ -80,7 +100,8 @@ public:
 private:
     void measure(int& columns, int& rows);
     // in the second thread
-    PreparedPage prepare(const PrintedPage& page, const Targets& targets);
+    // fills `out`, whose vectors keep their room
+    void prepare(const PrintedPage& page, const Targets& targets, PreparedPage& out);
     unsigned long glyph_of(unsigned style, char32_t ch);
     void place_row(PreparedPage& out, size_t row, const std::vector<Cell>& cells,
                    const std::vector<unsigned>& styles);
@@ -115,17 +136,31 @@ private:
     int highlighted_file_ = -1;
 };
 
+// Every page is read once before any is drawn, for the one size of type
+// that fits them all: in parts on the helper threads, as the pages are
+// many in a large project and the drawing waits for the size.
 void Renderer::measure(int& columns, int& rows) {
+    const std::vector<PageRange> ranges = split_pages(view_.marks().pages, layout_);
+    std::vector<char> printed(ranges.size());
+    std::mutex mutex;
+    parallel_for(ranges.size(), helper_threads(), [&](size_t begin, size_t end) {
+        int most_rows = 0, most_columns = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const std::string text = read_range(fd_, ranges[i].begin, ranges[i].end);
+            if (!holds_text(text)) continue;  // a sheet the printer would leave empty
+            printed[i] = 1;
+            const std::vector<Row> page_rows = rows_of(text);
+            most_rows = std::max(most_rows, static_cast<int>(page_rows.size()));
+            for (const Row& r : page_rows)
+                most_columns = std::max(most_columns, static_cast<int>(printed_columns(r.text)));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        rows = std::max(rows, most_rows);
+        columns = std::max(columns, most_columns);
+    });
     int number = 0;
-    for (const PageRange& range : split_pages(view_.marks().pages, layout_)) {
-        std::string text = read_range(fd_, range.begin, range.end);
-        if (!holds_text(text)) continue;  // a sheet the printer would leave empty
-        pages_.push_back(PrintedPage{range, ++number});
-        std::vector<Row> page_rows = rows_of(text);
-        rows = std::max(rows, static_cast<int>(page_rows.size()));
-        for (const Row& r : page_rows)
-            columns = std::max(columns, static_cast<int>(printed_columns(r.text)));
-    }
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (printed[i]) pages_.push_back(PrintedPage{ranges[i], ++number});
 }
 
 void Renderer::place_spans() {
@@ -254,9 +289,12 @@ cairo_font_face_t* Renderer::fallback_for(char32_t ch) {
     return face;
 }
 
-PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) {
-    PreparedPage out;
+void Renderer::prepare(const PrintedPage& page, const Targets& targets, PreparedPage& out) {
     out.number = page.number;
+    for (auto& g : out.glyphs) g.clear();
+    out.missing.clear();
+    out.links.clear();
+    out.anchors.clear();
     const PageMark& mark = view_.marks().pages[page.range.mark];
 
     const bool listing = mark.part == PagePart::listing;
@@ -312,7 +350,6 @@ PreparedPage Renderer::prepare(const PrintedPage& page, const Targets& targets) 
         }
         place_row(out, r, cells, styles);
     }
-    return out;
 }
 
 void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
@@ -320,13 +357,15 @@ void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
     // before are drawn; under a limit of memory, or without a thread, one
     // after the other on this one.
     auto one_by_one = [&] {
+        PreparedPage prepared;
         for (const PrintedPage& page : pages_) {
-            draw(cr, prepare(page, targets));
+            prepare(page, targets, prepared);
+            draw(cr, prepared);
             cairo_show_page(cr);
         }
     };
     if (memory_limited()) return one_by_one();
-    PageQueue queue;
+    PageQueue<PreparedPage> queue;
     std::exception_ptr failure;
     std::thread preparer;
     try {
@@ -335,8 +374,11 @@ void Renderer::draw_pages(cairo_t* cr, const Targets& targets) {
                 // The thread's own data of the libraries are made now, while
                 // there is memory, not when a failed allocation is caught.
                 (void)std::uncaught_exceptions();
-                for (const PrintedPage& page : pages_)
-                    if (!queue.push(prepare(page, targets))) break;
+                for (const PrintedPage& page : pages_) {
+                    PreparedPage prepared = queue.spare();
+                    prepare(page, targets, prepared);
+                    if (!queue.push(std::move(prepared))) break;
+                }
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -379,16 +421,21 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
     int listing_page = first_of(PagePart::listing);
     if (listing_page == 0) return;
     int listing = add(root, "Listing", listing_page, CAIRO_PDF_OUTLINE_FLAG_OPEN);
-    // the definitions of each file in the order they were found
-    for (size_t f = 0; f < settings_.file_names.size(); ++f) {
+    // the definitions of each file in the order they were found, sorted
+    // out by file in one pass (a project has thousands of files)
+    const size_t files = settings_.file_names.size();
+    std::vector<std::vector<size_t>> by_file(files);
+    for (size_t d = 0; d < view_.definition_count(); ++d) {
+        if (!view_.has_definition(d)) continue;
+        const int f = view_.definition(d).file_index;
+        if (f >= 0 && static_cast<size_t>(f) < files) by_file[static_cast<size_t>(f)].push_back(d);
+    }
+    for (size_t f = 0; f < files; ++f) {
         int page = targets.module_page(static_cast<int>(f));
         if (page == 0) continue;
         int module = add(listing, settings_.file_names[f], page);
-        for (size_t d = 0; d < view_.definition_count(); ++d) {
-            if (!view_.has_definition(d)) continue;
-            const TocEntry& e = view_.definition(d);
-            if (e.file_index != static_cast<int>(f)) continue;
-            int at = targets.entry_page(e);
+        for (size_t d : by_file[f]) {
+            int at = targets.entry_page(view_.definition(d));
             if (at != 0) add(module, std::string(view_.name(d)), at);
         }
     }
@@ -400,6 +447,9 @@ int Renderer::run(int out_fd, int* error) {
     place_spans();
 
     FdWriter to(out_fd, Sink::standard_output, OnError::keep_state);
+    // a PDF of more than a few pages is written by a thread of the writer's
+    // own, not by the one that owns cairo (under a limit of memory, by this one)
+    if (!memory_limited()) to.write_in_background(size_t{1} << 20, size_t{1} << 20);
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         write_to, &to, settings_.paper.width, settings_.paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
@@ -445,6 +495,7 @@ int Renderer::run(int out_fd, int* error) {
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     to.flush();
+    to.stop_background();  // the last bytes written, or their failure known
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (to.failed()) {

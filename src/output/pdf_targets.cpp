@@ -1,5 +1,8 @@
 #include "output/pdf_targets.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zeb {
 
 Targets::Targets(const ModelView& view, const std::vector<PrintedPage>& pages) : view_(view) {
@@ -24,14 +27,15 @@ int Targets::definition_page(int definition) const {
 
 int Targets::function_page(int id) const { return definition_page(view_.first_definition(id)); }
 
-// The last page of the file that starts at or before the header's line.
+// The last page of the file that starts at or before the header's line
+// (a file's pages come in the order of their lines).
 int Targets::entry_page(const TocEntry& e) const {
     auto it = listing_.find(e.file_index);
     if (it == listing_.end()) return 0;
-    int page = 0;
-    for (const auto& [first_line, number] : it->second)
-        if (first_line <= e.line) page = number;
-    return page;
+    const auto& pages = it->second;
+    auto after = std::upper_bound(pages.begin(), pages.end(), e.line,
+                                  [](int line, const std::pair<int, int>& p) { return line < p.first; });
+    return after == pages.begin() ? 0 : std::prev(after)->second;
 }
 
 int Targets::span_page(const SpanMark& s) const {

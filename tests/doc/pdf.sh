@@ -87,6 +87,18 @@ grep -q '^Page size: *841.89 x 595.28' "$WORK/info" || fail "A4 landscape: $(gre
 (cd "$WORK/examples" && "$ZEB" -hheader.txt -@files.lst --pdf=again.pdf 2> /dev/null) || fail "second run"
 cmp -s "$WORK/examples.pdf" "$WORK/examples/again.pdf" || fail "two runs on the same input give different PDFs"
 
+# Every page's content is deflated at zlib's fastest level: the second byte
+# of a zlib stream's header is 0x01 for it, 0x9c for zlib's default.
+"$PY" -c '
+import sys, pypdf
+levels = set()
+for page in pypdf.PdfReader(sys.argv[1]).pages:
+    contents = page["/Contents"].get_object()
+    assert contents.get("/Filter") == "/FlateDecode", contents.get("/Filter")
+    levels.add(contents._data[:2])
+sys.exit(0 if levels == {b"\x78\x01"} else "zlib headers %r" % sorted(levels))
+' "$WORK/examples.pdf" || fail "the pages are not deflated at zlib's fastest level"
+
 # Letter paper by switch and by PAPERSIZE; standard output with --pdf=-.
 (cd "$WORK/examples" && "$ZEB" main.c --paper=letter --pdf=- 2> /dev/null > "$WORK/letter.pdf") || fail "--pdf=-"
 pdfinfo "$WORK/letter.pdf" | grep -q '^Page size: *792 x 612' || fail "--paper=letter does not give landscape Letter"
@@ -145,6 +157,13 @@ print(" ".join(str(r.get_destination_page_number(i) + 1) for i in walk(r.outline
 bench=${ZEB_BENCH_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb-bench}
 if [ -f "$bench/lists/main.list" ]; then
     check_pdf main_set "$bench/work" "-@$bench/lists/main.list"
+    # A PDF of megabytes (written by a thread of its own) on one processor
+    # and on all of them: the same bytes.
+    if command -v taskset > /dev/null; then
+        (cd "$bench/work" && taskset -c 0 "$ZEB" "-@$bench/lists/main.list" --pdf="$WORK/one.pdf" 2> /dev/null) ||
+            fail "main set on one processor: status $?"
+        cmp -s "$WORK/main_set.pdf" "$WORK/one.pdf" || fail "main set: one processor and many give different PDFs"
+    fi
 else
     echo "main set: not prepared (bench/corpus), not checked"
 fi

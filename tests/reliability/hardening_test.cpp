@@ -153,6 +153,47 @@ TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
     EXPECT_EQ(t.list(), std::vector<std::string>{"many.c"}) << "the spool file was left";
 }
 
+// The PDF's first megabyte is written by the thread that draws it, the rest
+// by a thread of the writer's own: a limit met anywhere, even in its last
+// bytes, is a failed write of the PDF, and no part of it is left.
+TEST(Hardening, FileSizeLimitOnAPdfIsAFailedWriteWhereverItFalls) {
+    std::string calls;  // a PDF of megabytes, most of it links
+    for (int i = 0; i < 3000; ++i)
+        calls += "int f" + std::to_string(i) + "(int x)\n{\n    return f" +
+                 std::to_string(i * 7 % 3000) + "(x) + " + std::to_string(i) + ";\n}\n";
+    TempDir whole;
+    whole.write("calls.c", calls);
+    ShellResult made = run_script(
+        "\"$ZEB\" --modern --pdf=o.pdf calls.c && exec \"$ZEB\" --modern calls.c > doc\n",
+        whole.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const size_t kib = read_file(whole.file("o.pdf")).size() / 1024;
+    const size_t text_kib = read_file(whole.file("doc")).size() / 1024 + 1;
+    ASSERT_GT(kib, 3072u) << "the PDF is to pass its first megabyte well";
+    ASSERT_LT(text_kib, 1000u) << "the text (a file of the run too) is to fit below the limits";
+    struct Case {
+        const char* where;
+        size_t limit;  // in blocks of 1 KiB
+    };
+    const Case cases[] = {
+        {"in its first megabyte", (text_kib + 1024) / 2},
+        {"in its middle", kib / 2},
+        {"in its last bytes", kib - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir t;
+        t.write("calls.c", calls);
+        ShellResult r = run_script("ulimit -f " + std::to_string(c.limit) +
+                                       "\nTMPDIR=. exec \"$ZEB\" --modern --pdf=o.pdf calls.c > /dev/null\n",
+                                   t.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(ends_with(r.err, binary_path() + ": Can't write PDF file \"o.pdf\": File too large\n"))
+            << r.err;
+        EXPECT_EQ(t.list(), std::vector<std::string>{"calls.c"}) << "a part of the PDF was left";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reads that fail, injected by strace.
 
