@@ -42,7 +42,6 @@ struct FileReadAhead {
     TextBuffer expanded;
     std::vector<uint32_t> expanded_end;
     bool numbered = false;
-    uint64_t text_hash = 0;  // of `text`, where the listing asked for it
 };
 
 class CReader {

@@ -96,10 +96,10 @@ struct Document {
     const FdWriter* spool = nullptr;
     // What the spool leaves out (RunRules::listing_by_reference): in the
     // order of the spool, the stretches of each file's lines as read ahead
-    // and prepared, and the files they come from with the hash of the text
-    // they were made of.
+    // and prepared, and the files they come from, each with the version of
+    // it that was read (its size and the times of its last changes).
     std::vector<SpooledBlock> spooled_blocks;
-    std::vector<std::pair<int, uint64_t>> spooled_files;
+    std::vector<std::pair<int, FileIdentity>> spooled_files;
 };
 
 }  // namespace zeb

@@ -1,8 +1,8 @@
 #include "listing/list_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -355,7 +355,7 @@ size_t list_plain_lines(Document& doc, const FileReadAhead& ahead, size_t k, siz
     if (doc.settings.rules.listing_by_reference && run.out == doc.spool) {
         // only where they go: the spool's copy makes them again
         if (doc.spooled_files.empty() || doc.spooled_files.back().first != ls.file_index)
-            doc.spooled_files.emplace_back(ls.file_index, ahead.text_hash);
+            doc.spooled_files.emplace_back(ls.file_index, ahead.identity);
         doc.spooled_blocks.push_back(SpooledBlock{run.out->position(), ls.file_index, static_cast<uint32_t>(from),
                                                   static_cast<uint32_t>(last_end - from)});
     } else {
@@ -463,9 +463,33 @@ void list_file(Document& doc) {
     if (o.use_sections) run.section_number += 1;
 }
 
-uint64_t listed_text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+namespace {
 
-void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line) {
+// The columns of a line with its tabs expanded (as expand_into makes it).
+size_t expanded_size(std::string_view line, size_t tab) {
+    const char* s = line.data();
+    const size_t n = line.size();
+    size_t i = 0, col = 0;
+    for (;;) {
+        const void* t = std::memchr(s + i, '\t', n - i);
+        if (t == nullptr) return col + (n - i);
+        const size_t at = static_cast<size_t>(static_cast<const char*>(t) - s);
+        col += at - i;
+        col += tab - col % tab;
+        i = at + 1;
+    }
+}
+
+// The size of format_line_number's "[%4d]  ".
+size_t line_number_size(size_t number) {
+    size_t digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return std::max<size_t>(digits, 4) + 4;
+}
+
+}  // namespace
+
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line, bool keep_lines) {
     const std::string_view text(file.text.data(), file.text.size());
     file.may_hold_nul = holds_nul(text);
     // a zero byte to show: the file is listed line by line
@@ -475,6 +499,18 @@ void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_en
     file.expanded.clear();
     file.expanded_end.clear();
     file.numbered = numbered;
+    if (!keep_lines) {
+        uint64_t end = 0;
+        for_each_piece(text, file.may_hold_nul, [&](size_t, size_t size, int, std::string_view line) {
+            file.pieces.push_back(static_cast<uint16_t>(size));
+            end += (numbered ? line_number_size(file.pieces.size()) : 0) + expanded_size(line, tab) + 1;
+            file.expanded_end.push_back(static_cast<uint32_t>(end));
+            return true;
+        });
+        if (end > UINT32_MAX) file.expanded_end.clear();
+        file.pieces_found = true;
+        return;
+    }
     TextBuffer& out = file.expanded;
     out.room(text.size() + text.size() / 4 + 64);  // most lines: a few tabs
     for_each_piece(text, file.may_hold_nul, [&](size_t, size_t size, int, std::string_view line) {

@@ -13,18 +13,17 @@ namespace zeb {
 struct Document;
 struct FileReadAhead;
 
-// The hash of a file's text by which the spool's copy tells that a file it
-// reads again is the one that was listed (RunRules::listing_by_reference).
-uint64_t listed_text_hash(std::string_view text);
-
 // Lists the file the driver set up (ListingState: in or ahead, file_index).
 void list_file(Document& doc);
 // What the listing of a file read ahead can find in its text before its
 // turn (FileReadAhead), the lines numbered as -n numbers them when
 // `numbered`, tab stops every `tab` columns, a zero byte ending its line
 // when `nul_ends_line` (else a file that holds one is left to be listed line
-// by line): safe to call from any thread.
-void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line);
+// by line): safe to call from any thread. Without `keep_lines` only where
+// each line would end is found (expanded_end), not the lines themselves:
+// what a spool that points at them needs (RunRules::listing_by_reference).
+void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line,
+                     bool keep_lines = true);
 
 std::string& trim_line(std::string& line);
 // Expands tabs into out, stops every `tab` columns (1 to 16); returns out.

@@ -74,6 +74,10 @@ void open_outputs(OutputState& o, Platform& platform, const ModeOptions& mode, c
     if (mode.html_dir) open_site(o.site, *mode.html_dir, inputs, messages);
 }
 
+bool outputs_read_calls(const OutputState& o, const ModeOptions& mode) {
+    return o.json.writer || o.dot.writer || o.dot_modules.writer || mode.html_dir || mode.pdf_file;
+}
+
 bool writes_text_document(const OutputState& o) {
     return !o.json.to.to_standard_output && !o.dot.to.to_standard_output &&
            !o.dot_modules.to.to_standard_output;

@@ -49,6 +49,10 @@ void check_outputs_are_not_inputs(const ModeOptions& mode, const FileList& files
 void open_outputs(OutputState& outputs, Platform& platform, const ModeOptions& mode,
                   const FileList& inputs, Messages& messages, int stdout_fd);
 
+// Whether an output reads the calls themselves (the JSON, the graph, the
+// site, the PDF's links), not only the relations the linking made of them.
+bool outputs_read_calls(const OutputState& outputs, const ModeOptions& mode);
+
 // False when an output goes to standard output in place of the text.
 bool writes_text_document(const OutputState& outputs);
 

@@ -97,7 +97,8 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const bool numbered = ctx.settings.options.number_lines != 0;
     const size_t tab = ctx.settings.rules.tab_stops;
     const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
-    const bool hashed = ctx.settings.rules.listing_by_reference;
+    // (a spool that points at the lines needs only where they end)
+    const bool keep_lines = !ctx.settings.rules.listing_by_reference;
     Findings& findings = ctx.findings;
     CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
@@ -107,9 +108,8 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
         },
         threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered, tab, nul_ends_line, hashed](FileReadAhead& file) {
-            prepare_listing(file, numbered, tab, nul_ends_line);
-            if (hashed) file.text_hash = listed_text_hash(std::string_view(file.text.data(), file.text.size()));
+        [numbered, tab, nul_ends_line, keep_lines](FileReadAhead& file) {
+            prepare_listing(file, numbered, tab, nul_ends_line, keep_lines);
         });
 }
 
@@ -284,6 +284,9 @@ ModelView run_cross_reference(RunContext& ctx, bool text, const FunctionIndex& i
         progress(ctx.messages, "\n\n\tLinking Cross References.....\n\n");
     }
     link_calls(ctx.model, ctx.settings.rules, index);
+    // The maps are made from the relations: the calls are freed when no
+    // output reads them (a project's are the run's largest table).
+    if (!outputs_read_calls(ctx.outputs, ctx.settings.mode)) std::vector<CallRef>().swap(ctx.model.calls.call_refs);
     end_phase(ctx, "linking");
     ModelView view(ctx.model, ctx.settings, index);
     if (text) print_maps(ctx.doc, view);

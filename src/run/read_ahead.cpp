@@ -117,8 +117,8 @@ namespace {
 
 // Files kept for their buffers: as many as are read ahead at most, and no
 // buffer larger than most files need.
-constexpr size_t spare_files = 64;
-constexpr size_t spare_buffer_most = size_t{4} << 20;
+constexpr size_t spare_files = 32;
+constexpr size_t spare_buffer_most = size_t{1} << 20;
 
 }  // namespace
 
@@ -144,7 +144,6 @@ std::unique_ptr<FileReadAhead> ReadAhead::spare_file() {
             f.expanded.clear();
             f.expanded_end.clear();
             f.numbered = false;
-            f.text_hash = 0;
             return file;
         }
     }

@@ -116,7 +116,8 @@ void check_copied(RunContext& ctx, CopyResult result) {
 
 // The spool with the stretches it left out put back in: each file that has
 // any is read again (ahead, on the helper threads, as for the listing) and
-// its lines prepared as they were, and must be the text that was listed.
+// its lines prepared as they were, and must be the version of it that was
+// listed (the same size and times of its last changes).
 // The spool is read in large parts, and the pieces of both go out together
 // in few writes.
 class BlockCopy {
@@ -125,7 +126,7 @@ public:
 
     void run() {
         const std::vector<SpooledBlock>& blocks = ctx_.doc.spooled_blocks;
-        const std::vector<std::pair<int, uint64_t>>& files = ctx_.doc.spooled_files;
+        const std::vector<std::pair<int, FileIdentity>>& files = ctx_.doc.spooled_files;
         std::vector<std::string> names;
         names.reserve(files.size());
         for (const auto& [f, hash] : files) names.push_back(ctx_.model.files.entries[static_cast<size_t>(f)].name);
@@ -136,14 +137,11 @@ public:
             names, [](std::string_view) { return std::unique_ptr<FileAnalysis>(); }, nullptr,
             read_ahead_threads(names.size()), ReadAhead::default_files_ahead, size_t{16} << 20,
             start_quiet_thread,
-            [numbered, tab, nul_ends_line](FileReadAhead& file) {
-                prepare_listing(file, numbered, tab, nul_ends_line);
-                file.text_hash = listed_text_hash(std::string_view(file.text.data(), file.text.size()));
-            });
+            [numbered, tab, nul_ends_line](FileReadAhead& file) { prepare_listing(file, numbered, tab, nul_ends_line); });
         size_t b = 0;
         for (size_t k = 0; k < files.size(); ++k) {
             std::unique_ptr<FileReadAhead> file = again.take(k);
-            if (!file || !file->pieces_found || file->text_hash != files[k].second) {
+            if (!file || !file->pieces_found || !(file->identity == files[k].second)) {
                 report(ctx_.messages, format("%s: \"%s\" changed while it was listed\n",
                                              ctx_.messages.program_name.c_str(), names[k].c_str()));
                 end_run(1);
