@@ -98,6 +98,7 @@ struct Document {
     // order of the spool, the stretches of each file's lines as read ahead
     // and prepared, and the files they come from, each with the version of
     // it that was read (its size and the times of its last changes).
+    bool spool_by_reference = false;  // the run's rules and its size say so
     std::vector<SpooledBlock> spooled_blocks;
     std::vector<std::pair<int, FileIdentity>> spooled_files;
 };

@@ -352,7 +352,7 @@ size_t list_plain_lines(Document& doc, const FileReadAhead& ahead, size_t k, siz
         last_end = ends[e];
     }
     if (e == k) return k;
-    if (doc.settings.rules.listing_by_reference && run.out == doc.spool) {
+    if (doc.spool_by_reference && run.out == doc.spool) {
         // only where they go: the spool's copy makes them again
         if (doc.spooled_files.empty() || doc.spooled_files.back().first != ls.file_index)
             doc.spooled_files.emplace_back(ls.file_index, ahead.identity);

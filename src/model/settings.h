@@ -135,6 +135,9 @@ struct RunRules {
     // Whether the callee names are numbered where the files are read
     // ahead, on their threads, in no set order (NameNumbers::share).
     bool names_numbered_apart = false;
+    // The files from which a run is large enough for those two to pay:
+    // with fewer, a spool holds its lines and the names are numbered in turn.
+    size_t large_project_files = SIZE_MAX;
     // Whether the tree of function names grows on a thread of its own while
     // the listing goes on (a hash of the names gives their ids meanwhile).
     bool function_tree_in_background = false;

@@ -98,7 +98,7 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     const size_t tab = ctx.settings.rules.tab_stops;
     const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
     // (a spool that points at the lines needs only where they end)
-    const bool keep_lines = !ctx.settings.rules.listing_by_reference;
+    const bool keep_lines = !ctx.doc.spool_by_reference;
     Findings& findings = ctx.findings;
     CallTable& calls = ctx.model.calls;
     return std::make_unique<ReadAhead>(
@@ -202,7 +202,6 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     choose_mode(ctx);
     const Settings& settings = ctx.settings;
     ctx.model.calls.call_refs.reserve(settings.rules.call_refs_reserved);
-    if (settings.rules.names_numbered_apart) ctx.model.calls.name_numbers.share();
     if (settings.rules.clear_screen) ctx.platform.clear_screen(ctx.messages.fd);
     progress(ctx.messages, "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\n"
                            "Version 3.4  May 1990\n\n");
@@ -224,6 +223,11 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
     std::vector<CallRef>& refs = ctx.model.calls.call_refs;
     refs.reserve(std::max(refs.capacity(), settings.rules.call_refs_reserved_a_file * files.entries.size()));
     ctx.model.toc.entries.reserve(settings.rules.toc_entries_reserved_a_file * files.entries.size());
+    // A project of many files: the spool points at the lines, the names are
+    // numbered where the files are read ahead.
+    const bool large = files.entries.size() >= settings.rules.large_project_files;
+    ctx.doc.spool_by_reference = large && settings.rules.listing_by_reference;
+    if (large && settings.rules.names_numbered_apart) ctx.model.calls.name_numbers.share();
     PageState& page = ctx.doc.page;
     page.page_limit = compute_page_limit(settings.options.page_length);
     page.page_number = settings.options.page_number;

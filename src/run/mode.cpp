@@ -50,6 +50,7 @@ RunRules project_rules(RunContext& ctx) {
     r.spool_in_background = !memory_limited();
     r.listing_by_reference = !ctx.settings.mode.pdf_file;
     r.names_numbered_apart = !memory_limited();
+    r.large_project_files = 1024;
     r.function_tree_in_background = !memory_limited();
     r.linking_threads = helper_threads();
     r.files_at_their_turn = false;

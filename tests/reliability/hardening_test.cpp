@@ -114,10 +114,11 @@ TEST(Hardening, FileSizeLimitOnAModernSpoolIsAFailedWrite) {
     }
 }
 
-// --modern's spool points at the lines a file read ahead had ready, and
-// its copy reads the file again: a file changed between its listing and
-// the copy is found out (its text is not the one listed), and the run ends
-// with a message and status 1 rather than mix two versions. Standard
+// The spool of a --modern run of many files points at the lines a file
+// read ahead had ready, and its copy reads the file again: a file changed
+// between its listing and the copy is found out (it is not the version
+// listed), and the run ends with a message and status 1 rather than mix
+// two versions. Standard
 // output is a FIFO, read only in part until the file has changed: once its
 // first bytes come, every file has been read; and with the table of
 // contents and the maps far larger than the pipe holds, the copy cannot
@@ -126,8 +127,13 @@ TEST(Hardening, AFileChangedBeforeTheListingIsCopiedEndsTheRun) {
     TempDir t;
     t.write("a.c", many_functions(3000));  // a table and maps of some 300 KB
     t.write("b.c", numbered_lines(2000));
+    std::vector<std::string> names{"a.c", "b.c"};
+    for (int i = 0; i < 1100; ++i) {  // (a run of many files)
+        names.push_back("f" + std::to_string(1000 + i) + ".c");
+        t.write(names.back(), "int f" + std::to_string(i) + "(void)\n{\n}\n");
+    }
     ShellResult r = run_script("mkfifo out\n"
-                               "\"$ZEB\" --modern a.c b.c > out & zeb=$!\n"
+                               "\"$ZEB\" --modern *.c > out & zeb=$!\n"
                                "exec 3< out\n"
                                "head -c 1000 <&3 > /dev/null\n"
                                "echo 'int changed(void) { }' >> b.c\n"
@@ -138,7 +144,8 @@ TEST(Hardening, AFileChangedBeforeTheListingIsCopiedEndsTheRun) {
                                t.path());
     EXPECT_EQ(r.out, "status 1\n");
     EXPECT_EQ(r.err, binary_path() + ": \"b.c\" changed while it was listed\n");
-    EXPECT_EQ(t.list(), (std::vector<std::string>{"a.c", "b.c", "rest"})) << "the spool file was left";
+    names.push_back("rest");
+    EXPECT_EQ(t.list(), names) << "the spool file was left";
 }
 
 TEST(Hardening, FileSizeLimitOnTheDocumentIsAWriteError) {
