@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +99,31 @@ void sort_toc(Document& doc) {
     else run_together(static_cast<unsigned>(parts - 1), sort_runs);
 }
 
+namespace {
+
+// A stretch of the table's entries made apart from the pages (on any
+// thread): their text, where each entry's ends and whether it is a module
+// heading, and where the names are that the PDF links.
+struct TocText {
+    struct Entry {
+        size_t end;
+        bool heading;
+        size_t mark;  // the offset of its name (or the heading's module name)
+        uint32_t mark_length;
+        int target;  // the definition, or the module
+    };
+    std::string text;
+    std::vector<Entry> entries;
+};
+
+void append_number(std::string& out, long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
+}
+
+}  // namespace
+
 void print_toc(Document& doc) {
     TocState& toc = doc.model.toc;
     // The dots after an entry's text that takes `used` columns: to column
@@ -121,26 +148,74 @@ void print_toc(Document& doc) {
     emit_reset(doc);
     doc.model.marks.part = PagePart::toc;
     begin_page(doc);
-    for (const TocEntry& e : toc.entries) {
-        if (is_module_heading(e)) {
-            if (run.line_count + 5 > run.page_limit) begin_page(doc);
-            mark_module_heading(doc, e);
-            out.write(e.text);
-            run.line_count += 3;  // the empty line, the Module line, the empty line
-            continue;
+    const std::vector<FileEntry>& files = doc.model.files.entries;
+    // "\n\tModule: ", the title mode, the module's name
+    const size_t name_in_heading = 10 + doc.page.profile->title_mode.length;
+    auto make = [&](size_t begin, size_t end, TocText& t) {
+        t.text.clear();
+        t.entries.clear();
+        for (size_t i = begin; i < end; ++i) {
+            const TocEntry& e = toc.entries[i];
+            const size_t at = t.text.size();
+            if (is_module_heading(e)) {
+                const size_t f = static_cast<size_t>(e.file_index);
+                const uint32_t length = f < files.size() ? static_cast<uint32_t>(display_name(files[f]).size()) : 0;
+                t.text += e.text;
+                t.entries.push_back({t.text.size(), true, at + name_in_heading, length, e.file_index});
+                continue;
+            }
+            const long spaces = static_cast<long>(toc_leading_spaces(name_offset_of(e)));
+            t.text.append(static_cast<size_t>(spaces), ' ');
+            const size_t name = t.text.size();
+            t.text += e.text;
+            t.text += ' ';
+            const long used = spaces + static_cast<long>(e.text.size());
+            t.text.append(static_cast<size_t>(dots_after(e, used)), '.');
+            t.text += ' ';
+            append_number(t.text, e.page);
+            t.text += '\n';
+            t.entries.push_back({t.text.size(), false, name, static_cast<uint32_t>(e.text.size()), e.definition});
         }
-        run.line_count += 1;
-        if (run.line_count > run.page_limit) begin_page(doc);
-        long spaces = static_cast<long>(toc_leading_spaces(name_offset_of(e)));
-        out.repeat(' ', static_cast<int>(spaces));
-        mark_name(doc, e.text.size(), SpanKind::definition, e.definition);
-        out.write(e.text);
-        out.put(' ');
-        const long used = spaces + static_cast<long>(e.text.size());
-        out.repeat('.', static_cast<int>(dots_after(e, used)));
-        out.put(' ');
-        out.write_int(e.page);
-        out.put('\n');
+    };
+    // The entries on the pages, as made: a heading takes the three lines
+    // it holds, on a page with room for five; an entry one more line, and a
+    // page full before it gets a new one (whose heading the entry follows).
+    auto put = [&](const TocText& t) {
+        size_t from = 0;
+        for (const TocText::Entry& e : t.entries) {
+            if (e.heading) {
+                if (run.line_count + 5 > run.page_limit) begin_page(doc);
+            } else {
+                run.line_count += 1;
+                if (run.line_count > run.page_limit) begin_page(doc);
+            }
+            const uint64_t base = out.position() - from;
+            if (e.heading) record_span_at(doc, base + e.mark, e.mark_length, SpanKind::module, e.target, true);
+            else record_span_at(doc, base + e.mark, e.mark_length, SpanKind::definition, e.target);
+            out.write(std::string_view(t.text).substr(from, e.end - from));
+            if (e.heading) run.line_count += 3;  // the empty line, the Module line, the empty line
+            from = e.end;
+        }
+    };
+    // (made in parts on the helper threads where the table is long)
+    constexpr size_t entries_a_part = 8192;
+    const size_t n = toc.entries.size();
+    const size_t parts = (n + entries_a_part - 1) / entries_a_part;
+    const unsigned helpers = parts > 2 ? doc.settings.rules.linking_threads : 0;
+    const size_t round = helpers == 0 ? 1 : size_t{helpers} + 1;
+    std::vector<TocText> made(round);
+    for (size_t first = 0; first < parts; first += round) {
+        const size_t count = std::min(round, parts - first);
+        std::atomic<size_t> next{0};
+        auto make_parts = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < count;) {
+                const size_t begin = (first + k) * entries_a_part;
+                make(begin, std::min(n, begin + entries_a_part), made[k]);
+            }
+        };
+        if (count == 1) make_parts();
+        else run_together(static_cast<unsigned>(count - 1), make_parts);
+        for (size_t k = 0; k < count; ++k) put(made[k]);
     }
     out.flush();
     eject_page(doc);

@@ -470,6 +470,8 @@ size_t expanded_size(std::string_view line, size_t tab) {
     const char* s = line.data();
     const size_t n = line.size();
     size_t i = 0, col = 0;
+    // the indenting tabs first, without a search each: most lines start with them
+    for (; i < n && s[i] == '\t'; ++i) col += tab;
     for (;;) {
         const void* t = std::memchr(s + i, '\t', n - i);
         if (t == nullptr) return col + (n - i);

@@ -2,14 +2,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cxxabi.h>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <string>
 #include <typeinfo>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/quiet_thread.h"
 
 namespace zeb {
 
@@ -177,61 +182,106 @@ SkippedEntry::Kind skipped_kind(mode_t mode) {
 
 }  // namespace
 
-DirectoryWalk PosixPlatform::files_under(const std::string& directory,
-                                         bool (*wanted)(std::string_view name)) {
-    DirectoryWalk walk;
-    std::vector<std::string> pending{directory};
-    while (!pending.empty()) {
-        std::string dir = std::move(pending.back());
-        pending.pop_back();
-        DIR* d = ::opendir(dir.c_str());
-        if (d == nullptr) {
-            walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
+namespace {
+
+// One directory of a walk: the files wanted in it go to `walk`, the
+// directories in it (not those whose names begin with ".") to `subdirectories`.
+void read_directory(const std::string& dir, bool (*wanted)(std::string_view name), DirectoryWalk& walk,
+                    std::vector<std::string>& subdirectories) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
+        return;
+    }
+    const int dfd = ::dirfd(d);
+    std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    for (;;) {
+        errno = 0;
+        const struct dirent* e = ::readdir(d);
+        if (e == nullptr) {
+            if (errno != 0) walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
+            break;
+        }
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        // The entry's type mostly comes with it: a directory or a file not
+        // wanted costs no look at its inode.
+        unsigned char type = e->d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            if (name[0] != '.') subdirectories.push_back(prefix + name);
             continue;
         }
-        const int dfd = ::dirfd(d);
-        std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-        for (;;) {
-            errno = 0;
-            const struct dirent* e = ::readdir(d);
-            if (e == nullptr) {
-                if (errno != 0) walk.skipped.push_back({SkippedEntry::Kind::unreadable_directory, dir, errno});
-                break;
-            }
-            const char* name = e->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            // The entry's type mostly comes with it: a directory or a file not
-            // wanted costs no look at its inode.
-            unsigned char type = e->d_type;
-            struct stat st;
-            if (type == DT_UNKNOWN) {
-                if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                type = S_ISDIR(st.st_mode)   ? DT_DIR
-                       : S_ISLNK(st.st_mode) ? DT_LNK
-                       : S_ISREG(st.st_mode) ? DT_REG
-                                             : DT_UNKNOWN;
-            }
-            if (type == DT_DIR) {
-                if (name[0] != '.') pending.push_back(prefix + name);
-                continue;
-            }
-            if (!wanted(name)) continue;
-            // a symlink to a regular file is read like the file
-            if (::fstatat(dfd, name, &st, 0) != 0) {
-                if (type == DT_LNK || errno == ELOOP)
-                    walk.skipped.push_back({errno == ELOOP ? SkippedEntry::Kind::link_loop
-                                                           : SkippedEntry::Kind::broken_link,
-                                            prefix + name, errno});
-                continue;
-            }
-            if (S_ISDIR(st.st_mode)) continue;  // a symlinked directory: not entered
-            if (!S_ISREG(st.st_mode)) {
-                walk.skipped.push_back({skipped_kind(st.st_mode), prefix + name, 0});
-                continue;
-            }
-            walk.found.push_back(FoundFile{prefix + name, static_cast<uint64_t>(st.st_size)});
+        if (!wanted(name)) continue;
+        // a symlink to a regular file is read like the file
+        if (::fstatat(dfd, name, &st, 0) != 0) {
+            if (type == DT_LNK || errno == ELOOP)
+                walk.skipped.push_back({errno == ELOOP ? SkippedEntry::Kind::link_loop
+                                                       : SkippedEntry::Kind::broken_link,
+                                        prefix + name, errno});
+            continue;
         }
-        ::closedir(d);
+        if (S_ISDIR(st.st_mode)) continue;  // a symlinked directory: not entered
+        if (!S_ISREG(st.st_mode)) {
+            walk.skipped.push_back({skipped_kind(st.st_mode), prefix + name, 0});
+            continue;
+        }
+        walk.found.push_back(FoundFile{prefix + name, static_cast<uint64_t>(st.st_size)});
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+// The directories are read one after the other until many are waiting: a
+// tree that large is read by the helper threads too, each taking the next
+// directory waiting. What is found comes in no set order (the caller sorts).
+DirectoryWalk PosixPlatform::files_under(const std::string& directory,
+                                         bool (*wanted)(std::string_view name)) {
+    constexpr size_t waiting_for_threads = 64;
+    DirectoryWalk walk;
+    std::vector<std::string> pending{directory};
+    const unsigned helpers = helper_threads();
+    while (!pending.empty() && (helpers == 0 || pending.size() < waiting_for_threads)) {
+        std::string dir = std::move(pending.back());
+        pending.pop_back();
+        read_directory(dir, wanted, walk, pending);
+    }
+    if (pending.empty()) return walk;
+    std::mutex mutex;
+    std::condition_variable more;
+    size_t reading = 0;  // directories being read, whose subdirectories may come
+    std::vector<DirectoryWalk> parts;
+    run_together(helpers, [&] {
+        DirectoryWalk mine;
+        std::vector<std::string> found_dirs;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            more.wait(lock, [&] { return !pending.empty() || reading == 0; });
+            if (pending.empty()) break;  // and no one reading: the walk is done
+            std::string dir = std::move(pending.back());
+            pending.pop_back();
+            ++reading;
+            lock.unlock();
+            found_dirs.clear();
+            read_directory(dir, wanted, mine, found_dirs);
+            lock.lock();
+            --reading;
+            for (std::string& d : found_dirs) pending.push_back(std::move(d));
+            more.notify_all();
+        }
+        parts.push_back(std::move(mine));
+    });
+    for (DirectoryWalk& part : parts) {
+        for (FoundFile& f : part.found) walk.found.push_back(std::move(f));
+        for (SkippedEntry& e : part.skipped) walk.skipped.push_back(std::move(e));
     }
     return walk;
 }

@@ -334,9 +334,9 @@ unsigned read_ahead_threads(size_t files) {
     // listing of a few dozen files; a project of thousands takes more.
     constexpr size_t files_a_thread = 64;
     // (beside them the listing, the sequence step, the tree and the spool
-    // have threads of their own, whose processors they leave free)
+    // have threads of their own: a quarter of the processors is left them)
     const unsigned helpers = helper_threads();
-    const unsigned most = helpers > 7 ? helpers - 3 : helpers;
+    const unsigned most = helpers - helpers / 4;
     return std::min<unsigned>(most, static_cast<unsigned>(std::max<size_t>(4, files / files_a_thread)));
 }
 

@@ -1,8 +1,11 @@
 #include "xref/maps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/settings.h"
 #include "model/view.h"
@@ -21,24 +24,6 @@ std::string_view trailing(std::string_view path, size_t parts) {
         at = slash;
     }
     return path.substr(at + 1);
-}
-
-// The functions in the order of their names: a walk in order of the tree,
-// which keeps the functions of one name side by side.
-template <class Visit>
-void in_name_order(const FunctionNode* root, Visit visit) {
-    std::vector<const FunctionNode*> stack;
-    for (const FunctionNode* n = root; n != nullptr || !stack.empty();) {
-        if (n != nullptr) {
-            stack.push_back(n);
-            n = n->left;
-            continue;
-        }
-        n = stack.back();
-        stack.pop_back();
-        visit(*n->info);
-        n = n->right;
-    }
 }
 
 // The parts of a path from its end: "fs/ext2/inode.c" is "inode.c/ext2/fs".
@@ -72,9 +57,12 @@ size_t leading_parts_shared(std::string_view a, std::string_view b) {
 
 // For each function whose name another function of the run shares, the
 // shortest trailing part of its file's path that no other of them ends in.
+// The names are shared out among parts by their hash, each part finding
+// its names' functions (in the order of their ids) and telling them apart.
 std::vector<std::string_view> distinguishing_paths(const ModelView& view) {
     const FunctionIndex& index = view.index();
-    std::vector<std::string_view> shown(static_cast<size_t>(index.id_count()) + 1);
+    const size_t count = static_cast<size_t>(index.id_count());
+    std::vector<std::string_view> shown(count + 1);
     const auto& files = view.files().entries;
     auto path_of = [&](const FunctionInfo* f) -> std::string_view {
         const size_t i = static_cast<size_t>(f->file_index);
@@ -82,9 +70,8 @@ std::vector<std::string_view> distinguishing_paths(const ModelView& view) {
     };
     // Of paths in the order of their parts read from the end, a path shares
     // the most trailing parts with one beside it: it needs one part more.
-    std::vector<const FunctionInfo*> same;
-    std::vector<std::pair<std::string, const FunctionInfo*>> reversed;
-    auto tell_apart = [&]() {
+    auto tell_apart = [&](const std::vector<const FunctionInfo*>& same,
+                          std::vector<std::pair<std::string, const FunctionInfo*>>& reversed) {
         reversed.clear();
         for (const FunctionInfo* f : same) reversed.emplace_back(parts_from_the_end(path_of(f)), f);
         std::sort(reversed.begin(), reversed.end());
@@ -97,14 +84,26 @@ std::vector<std::string_view> distinguishing_paths(const ModelView& view) {
             shown[static_cast<size_t>(f->id)] = trailing(path_of(f), shared + 1);
         }
     };
-    in_name_order(view.model.toc.function_tree, [&](const FunctionInfo& f) {
-        if (!same.empty() && same.front()->name != f.name) {
-            if (same.size() > 1) tell_apart();
-            same.clear();
+    constexpr size_t functions_a_part = 32768;
+    const size_t parts = count < 2 * functions_a_part ? 1 : view.settings.rules.linking_threads + size_t{1};
+    std::hash<std::string_view> hash;
+    auto part_of = [&](const FunctionInfo* f) { return hash(f->name) % parts; };
+    std::atomic<size_t> next{0};
+    auto run_parts = [&] {
+        std::vector<std::pair<std::string, const FunctionInfo*>> reversed;
+        for (size_t part; (part = next.fetch_add(1)) < parts;) {
+            // the functions of each name of this part, in the order of their ids
+            std::unordered_map<std::string_view, std::vector<const FunctionInfo*>> of_name;
+            for (size_t id = 1; id <= count; ++id) {
+                const FunctionInfo* f = index.by_id(static_cast<int>(id));
+                if (f != nullptr && (parts == 1 || part_of(f) == part)) of_name[f->name].push_back(f);
+            }
+            for (const auto& [name, same] : of_name)
+                if (same.size() > 1) tell_apart(same, reversed);
         }
-        same.push_back(&f);
-    });
-    if (same.size() > 1) tell_apart();
+    };
+    if (parts == 1) run_parts();
+    else run_together(static_cast<unsigned>(parts - 1), run_parts);
     return shown;
 }
 
