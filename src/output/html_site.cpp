@@ -167,7 +167,10 @@ public:
         const size_t jobs = own + pages.size();
         std::vector<int> errors(jobs, 0);
         std::atomic<size_t> next{0};
-        const unsigned helpers = view_.settings.rules.linking_threads;
+        // (each writer holds a file's text and its page, and a heap of its
+        // own: four besides this one write as fast as the disk takes it)
+        constexpr unsigned most_writers = 4;
+        const unsigned helpers = std::min(most_writers, view_.settings.rules.linking_threads);
         run_together(helpers, [&] {
             TextBuffer text;
             std::vector<ListingLink> links;

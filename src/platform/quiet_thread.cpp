@@ -21,15 +21,16 @@ namespace {
 // costs each of them too, and a thread's heap would start at a few pages
 // and grow a few at a time. So once there are threads, heaps start and grow
 // a megabyte at a time (pages not touched cost nothing), and what is freed
-// stays for what comes next: a file's buffers (up to 32 MB, where most
-// buffers are smaller) come from the heaps, and a heap gives back what it
-// no longer holds only past 64 MB. (Setting one of these fixes them all:
+// stays for what comes next: buffers of up to 8 MB (a file's, mostly) come
+// from the heaps, and a heap gives back what it no longer holds only past
+// 64 MB. (A larger buffer, of one of the few larger files, is given back
+// at once: kept, it would stay with that heap.) (Setting one of these fixes them all:
 // the library no longer adjusts them as it goes.)
 void grow_heaps_in_large_steps() {
 #ifdef M_TOP_PAD
     static const bool set = [] {
         mallopt(M_TOP_PAD, 1 << 20);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_MMAP_THRESHOLD, 8 << 20);
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
         return true;
     }();

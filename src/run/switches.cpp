@@ -119,6 +119,21 @@ const LongOption long_options[] = {
     {"--version", Takes::version, nullptr, "show the version and exit"},
 };
 
+// A number of at most `digits` digits, no sign.
+bool is_number_within(const std::string& value, size_t digits) {
+    return !value.empty() && value.size() <= digits && value.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// An option's value that is none of those it takes (`valid` says which).
+[[noreturn]] void fail_argument(RunContext& ctx, const std::string& value, const std::string& option,
+                                const char* valid) {
+    const char* prog = ctx.messages.program_name.c_str();
+    report(ctx.messages, format("%s: invalid argument '%s' for '%s'\nValid arguments are: %s.\n"
+                                "Try '%s --help' for more information.\n",
+                                prog, value.c_str(), option.c_str(), valid, prog));
+    end_run(1);
+}
+
 [[noreturn]] void fail_option(RunContext& ctx, const std::string& message) {
     const char* name = ctx.messages.program_name.c_str();
     report(ctx.messages, format("%s: %s\nTry '%s --help' for more information.\n", name, message.c_str(),
@@ -169,32 +184,14 @@ void take_long_option(RunContext& ctx, const std::string& word) {
         // the program's name, not the path it was called by
         print_and_end(ctx, "zeb " ZEB_VERSION "\n");
     case Takes::paper:
-        if (value != "a4" && value != "letter") {
-            const char* prog = ctx.messages.program_name.c_str();
-            report(ctx.messages, format("%s: invalid argument '%s' for '--paper'\nValid arguments are: "
-                               "'a4', 'letter'.\nTry '%s --help' for more information.\n",
-                               prog, value.c_str(), prog));
-            end_run(1);
-        }
+        if (value != "a4" && value != "letter") fail_argument(ctx, value, name, "'a4', 'letter'");
         break;
     case Takes::tab_size:
-        if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(value) < 1 || std::stoi(value) > 16) {
-            const char* prog = ctx.messages.program_name.c_str();
-            report(ctx.messages, format("%s: invalid argument '%s' for '--tab-size'\nValid arguments are: "
-                                        "1 to 16.\nTry '%s --help' for more information.\n",
-                                        prog, value.c_str(), prog));
-            end_run(1);
-        }
+        if (!is_number_within(value, 2) || std::stoi(value) < 1 || std::stoi(value) > 16)
+            fail_argument(ctx, value, name, "1 to 16");
         break;
     case Takes::depth:
-        if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
-            const char* prog = ctx.messages.program_name.c_str();
-            report(ctx.messages, format("%s: invalid argument '%s' for '--dot-depth'\nValid arguments are: "
-                                        "0 and up.\nTry '%s --help' for more information.\n",
-                                        prog, value.c_str(), prog));
-            end_run(1);
-        }
+        if (!is_number_within(value, 6)) fail_argument(ctx, value, name, "0 and up");
         break;
     case Takes::dir:
         if (value == "-") fail_option(ctx, "option '" + name + "' writes a directory, not to '-'");

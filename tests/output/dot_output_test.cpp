@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "model/view.h"
@@ -11,21 +10,12 @@
 
 namespace {
 
-// What write_dot_string makes of a text, read back from a temporary file.
+// What write_dot_string makes of a text.
 std::string quoted(const std::string& text) {
-    std::FILE* f = std::tmpfile();
-    std::string result;
-    {
-        zeb::FdWriter out(fileno(f), zeb::Sink::standard_output);
+    return zebtest::written_by([&](zeb::FdWriter& out) {
         std::string scratch;
         zeb::write_dot_string(out, text, scratch);
-        out.flush();
-    }
-    std::rewind(f);
-    int c;
-    while ((c = std::fgetc(f)) != EOF) result += static_cast<char>(c);
-    std::fclose(f);
-    return result;
+    });
 }
 
 TEST(DotString, QuotesEscapesAndSpellsEveryText) {
@@ -127,21 +117,12 @@ protected:
     }
 
     std::string graph(bool modules = false) {
-        std::FILE* f = std::tmpfile();
-        {
-            zeb::FdWriter out(fileno(f), zeb::Sink::standard_output);
+        return zebtest::written_by([&](zeb::FdWriter& out) {
             const zeb::FunctionIndex index = zebtest::finished_index(ctx);
             const zeb::ModelView view(ctx.model, ctx.settings, index);
             if (modules) zeb::write_module_graph(view, out);
             else zeb::write_call_graph(view, out);
-            out.flush();
-        }
-        std::rewind(f);
-        std::string result;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) result += static_cast<char>(c);
-        std::fclose(f);
-        return result;
+        });
     }
 
     // The node and edge lines of the call graph, joined by blanks.

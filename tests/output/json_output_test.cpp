@@ -12,22 +12,12 @@
 namespace zeb {
 namespace {
 
-// The JSON document of a run put together by hand, read back from a
-// temporary file.
+// The JSON document of a run put together by hand.
 std::string json_of(RunContext& ctx) {
-    std::FILE* f = std::tmpfile();
-    {
-        FdWriter out(fileno(f), Sink::standard_output);
+    return zebtest::written_by([&](FdWriter& out) {
         const FunctionIndex index = zebtest::finished_index(ctx);
         write_json(ModelView(ctx.model, ctx.settings, index), out);
-        out.flush();
-    }
-    std::rewind(f);
-    std::string result;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) result += static_cast<char>(c);
-    std::fclose(f);
-    return result;
+    });
 }
 
 // Calls recorded outside any definition (no run of the readers makes them

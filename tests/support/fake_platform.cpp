@@ -66,6 +66,18 @@ int temp_fd() {
     return fd;
 }
 
+std::string written_by(const std::function<void(zeb::FdWriter&)>& write) {
+    const int fd = temp_fd();
+    {
+        zeb::FdWriter out(fd, zeb::Sink::standard_output);
+        write(out);
+        out.flush();
+    }
+    std::string text = read_fd_contents(fd);
+    ::close(fd);
+    return text;
+}
+
 std::string read_fd_contents(int fd) {
     std::string s;
     char buf[65536];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ std::string read_fd_contents(int fd);
 
 // A temporary file, already unlinked, open for reading and writing.
 int temp_fd();
+// What `write` writes through a writer, read back.
+std::string written_by(const std::function<void(zeb::FdWriter&)>& write);
 
 // Defines a function of the given file in the name tree, as the table of
 // contents does; returns its id.

@@ -1,4 +1,0 @@
-int lone(void)
-{
-    return 2;
-}
