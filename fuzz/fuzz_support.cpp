@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <ftw.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -174,7 +175,13 @@ std::string Workspace::captured() {
     return s;
 }
 
-void Workspace::remove_file(const std::string& name) { ::unlink(name.c_str()); }
+// An output may be a directory (a site): what it holds goes with it.
+void Workspace::remove_file(const std::string& name) {
+    ::nftw(
+        name.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
 
 std::vector<std::string> Workspace::names() const {
     std::vector<std::string> v;

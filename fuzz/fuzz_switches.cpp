@@ -4,11 +4,14 @@
 // small sources, a response file naming them and a header file; a word that
 // could name something outside it (a "/" or "..") makes the input
 // uninteresting, so only that directory is ever touched. Files the run is
-// asked to write (--json=F, --dot=F, --dot-modules=F, --pdf=F) are its own.
+// asked to write (--json=F, --dot=F, --dot-modules=F, --pdf=F, and the
+// directory of --html=DIR) are its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "fuzz_support.h"
 #include "run/driver.h"
@@ -69,22 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The files the outputs besides the text are asked to write (--json=F
     // and the like) are the run's to make. One of the fixed files named so
     // would be overwritten by design: such an input tells nothing.
-    // (--json=- and --pdf=- write to standard output; a DOT output takes "-"
-    // for a file's name)
+    // ("-" is standard output for all but --html, which refuses it)
     struct Output {
         const char* option;
         bool dash_is_standard_output;
     };
     std::vector<std::string> outputs;
     for (const std::string& a : args) {
-        for (const Output& o : {Output{"--json=", true}, Output{"--dot=", false},
-                                Output{"--dot-modules=", false}, Output{"--pdf=", true}}) {
+        for (const Output& o : {Output{"--json=", true}, Output{"--dot=", true},
+                                Output{"--dot-modules=", true}, Output{"--pdf=", true},
+                                Output{"--html=", false}}) {
             const std::string prefix = o.option;
             if (a.compare(0, prefix.size(), prefix) != 0) continue;
             const std::string file = a.substr(prefix.size());
             if (file.empty() || (file == "-" && o.dash_is_standard_output)) continue;
             if (w.fixed_files.count(file) != 0) return 0;
-            outputs.push_back(file);
+            // ("." or a name given twice: only what the run makes is removed)
+            struct stat st;
+            if (::lstat(file.c_str(), &st) != 0) outputs.push_back(file);
         }
     }
 
