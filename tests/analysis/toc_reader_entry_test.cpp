@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 #include "analysis/toc.h"
 #include "listing/contents.h"
-#include "listing/profiles.h"
 #include "run/run_context.h"
 #include "support/fake_platform.h"
+#include "support/toc_run.h"
 
 namespace {
 
@@ -21,37 +20,12 @@ const std::string module_a = "\n\tModule: A.C\t\t\t\t\t\t\n\n";
 std::string sp(size_t n) { return std::string(n, ' '); }
 std::string dots(size_t n) { return std::string(n, '.'); }
 
-struct ReaderRun {
-    ReaderRun() {
-        out_fd = zebtest::temp_fd();
-        err_fd = zebtest::temp_fd();
-        ctx.doc.stdout_fd = out_fd;
-        ctx.messages.fd = err_fd;
-        ctx.doc.page.profile = &zeb::profiles[2];
-        ctx.doc.page.run_timestamp = stamp;
-        ctx.doc.page.page_limit = 56;
-    }
-    ~ReaderRun() {
-        ctx.doc.std_out.reset();
-        close(out_fd);
-        close(err_fd);
-    }
-    ReaderRun(const ReaderRun&) = delete;
-    ReaderRun& operator=(const ReaderRun&) = delete;
-
+struct ReaderRun : zebtest::TocRun {
     void add(const std::string& text, size_t name_offset, const std::string& name, bool is_static,
              int page = 1) {
         ctx.doc.page.page_number = page;
         zeb::add_toc_entry(ctx.findings, ctx.doc.listing, ctx.doc.page.page_number, zeb::TocDefinition{text, name_offset, name, is_static});
     }
-    std::string out() {
-        if (ctx.doc.std_out) ctx.doc.std_out->flush();
-        return zebtest::read_fd_contents(out_fd);
-    }
-
-    zebtest::FakePlatform platform;
-    zeb::RunContext ctx{platform};
-    int out_fd = -1, err_fd = -1;
 };
 
 TEST(TocReaderEntry, RecordsWhatTheReaderFound) {

@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "analysis/toc.h"
 #include "listing/profiles.h"
 #include "run/run_context.h"
 #include "support/fake_platform.h"
+#include "support/toc_run.h"
 #include "xref/linking.h"
 
 namespace {
@@ -43,33 +43,18 @@ std::string col(const std::string& name) {
 std::string row_start(const std::string& name) { return sp(10) + col(name); }
 const std::string continuation = "\n" + sp(30);
 
-struct MapRun {
+struct MapRun : zebtest::TocRun {
     MapRun() {
-        out_fd = zebtest::temp_fd();
-        ctx.doc.stdout_fd = out_fd;
-        err_fd = zebtest::temp_fd();
-        ctx.messages.fd = err_fd;
-        ctx.doc.page.profile = &zeb::profiles[2];
-        ctx.doc.page.run_timestamp = stamp;
-        ctx.doc.page.page_limit = 56;
         // left over from the listing; the cross-reference step resets them
         ctx.doc.page.page_number = 9;
         ctx.doc.page.line_count = 40;
     }
-    ~MapRun() {
-        ctx.doc.std_out.reset();
-        close(out_fd);
-        close(err_fd);
-    }
-    MapRun(const MapRun&) = delete;
-    MapRun& operator=(const MapRun&) = delete;
 
     // The maps as the cross-reference step prints them. No references are
     // recorded, so the linking adds nothing to the lists set up by the test.
     std::string print() {
         zebtest::run_cross_reference(ctx);
-        ctx.doc.std_out->flush();
-        return zebtest::read_fd_contents(out_fd);
+        return out();
     }
     void files(const std::vector<std::string>& names) {
         for (const std::string& n : names) ctx.model.files.entries.push_back(zeb::FileEntry{false, n});
@@ -95,10 +80,6 @@ struct MapRun {
         if (f == nullptr) throw std::runtime_error("no id");
         for (int v : ids) zeb::add_unique(ctx.model.arena, f->called_by, v);
     }
-
-    zebtest::FakePlatform platform;
-    zeb::RunContext ctx{platform};
-    int out_fd = -1, err_fd = -1;
 };
 
 TEST(PrintMaps, WholeMapsOfThreeModules) {

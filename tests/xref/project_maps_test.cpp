@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "listing/profiles.h"
 #include "run/mode.h"
 #include "run/run_context.h"
 #include "support/fake_platform.h"
+#include "support/toc_run.h"
 #include "xref/linking.h"
 
 namespace {
@@ -29,26 +28,12 @@ const std::string module_a = "\n\tModule: a.c\t\t\t\t\t\t\n\n";
 const std::string module_b = "\n\tModule: b.c\t\t\t\t\t\t\n\n";
 const std::string ten(10, ' ');
 
-struct ModernMaps {
+struct ModernMaps : zebtest::TocRun {
     ModernMaps() {
-        out_fd = zebtest::temp_fd();
-        err_fd = zebtest::temp_fd();
-        ctx.doc.stdout_fd = out_fd;
-        ctx.messages.fd = err_fd;
         ctx.settings.mode.modern = true;
         zeb::choose_mode(ctx);
-        ctx.doc.page.profile = &zeb::profiles[2];
-        ctx.doc.page.run_timestamp = stamp;
-        ctx.doc.page.page_limit = 56;
         ctx.model.files.entries = {zeb::FileEntry{false, "a.c"}, zeb::FileEntry{false, "b.c"}};
     }
-    ~ModernMaps() {
-        ctx.doc.std_out.reset();
-        close(out_fd);
-        close(err_fd);
-    }
-    ModernMaps(const ModernMaps&) = delete;
-    ModernMaps& operator=(const ModernMaps&) = delete;
 
     void module(int file, const std::string& text) {
         zeb::TocEntry e;
@@ -75,13 +60,8 @@ struct ModernMaps {
     }
     std::string print() {
         zebtest::run_cross_reference(ctx);
-        ctx.doc.std_out->flush();
-        return zebtest::read_fd_contents(out_fd);
+        return out();
     }
-
-    zebtest::FakePlatform platform;
-    zeb::RunContext ctx{platform};
-    int out_fd = -1, err_fd = -1;
 };
 
 const std::string legend =
