@@ -126,4 +126,5 @@ def main():
         fail("a kind of link is missing: %s" % kinds)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -10,25 +10,11 @@ row in the map of callers. With SMALLEST-TYPE, the listing's type is at
 least that many points. Prints what it checked; exits 1 on the first fault.
 """
 import json
-import re
 import sys
-import xml.etree.ElementTree as ET
 
 import pypdf
 
-
-def fail(message):
-    print("FAILED: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def words_of(path):
-    text = open(path, encoding="utf-8").read()
-    text = re.sub(r"<!DOCTYPE[^>]*>", "", text)
-    text = text.replace(' xmlns="http://www.w3.org/1999/xhtml"', "")
-    root = ET.fromstring(text)
-    return [[(float(w.get("xMin")), float(w.get("yMin")), float(w.get("xMax")), float(w.get("yMax")),
-              w.text or "") for w in page.iter("word")] for page in root.iter("page")]
+from pdf_links import fail, pages_of_words
 
 
 def under(words, x0, top, x1, bottom):
@@ -50,7 +36,7 @@ def line_at(words, top, line_height):
 
 def main():
     reader = pypdf.PdfReader(sys.argv[1])
-    pages = words_of(sys.argv[2])
+    pages = pages_of_words(sys.argv[2])
     run = json.load(open(sys.argv[3], encoding="utf-8"))
     height = float(reader.pages[0].mediabox.height)
     names = [d["name"] for d in run["definitions"]]

@@ -8,14 +8,6 @@
 need chromium chromium
 need od coreutils
 
-# png_size FILE: "width height" of a PNG, or nothing when it is not one.
-png_size() {
-    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || return 0
-    w=$(od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
-    h=$(od -An -tu1 -j20 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
-    echo "$w $h"
-}
-
 sh "$SRC/doc/make-screenshots" "$ZEB" "$WORK" || fail "doc/make-screenshots failed"
 for picture in example-site-index.png example-site-listing.png; do
     size=$(png_size "$WORK/$picture")
