@@ -287,13 +287,16 @@ inline std::vector<std::string> names_in(const std::string& dir) {
     return v;
 }
 
-// The spool files (ZEB$*.TMP) in a directory.
-inline std::vector<std::string> spool_files_in(const std::string& dir) {
+// The names in a directory that begin with prefix, sorted.
+inline std::vector<std::string> names_in(const std::string& dir, const std::string& prefix) {
     std::vector<std::string> v;
     for (const std::string& n : names_in(dir))
-        if (n.rfind("ZEB$", 0) == 0) v.push_back(n);
+        if (n.rfind(prefix, 0) == 0) v.push_back(n);
     return v;
 }
+
+// The spool files (ZEB$*.TMP) in a directory.
+inline std::vector<std::string> spool_files_in(const std::string& dir) { return names_in(dir, "ZEB$"); }
 
 // Asks until the answer is yes, every 5 ms for up to 10 s; the last answer.
 template <class Ask>

@@ -155,11 +155,7 @@ TEST(FaultBreakSignal, RemovesAPdfNotYetInPlace) {
     o.stdin_pipe = true;
     Child child(o);
     ASSERT_TRUE(child.feed("int main()\n{\n"));  // the input stays open: the run waits
-    bool made = eventually([&] {
-        for (const std::string& name : names_in(dir.path()))
-            if (name.rfind("out.pdf.", 0) == 0) return true;
-        return false;
-    });
+    bool made = eventually([&] { return !names_in(dir.path(), "out.pdf.").empty(); });
     ASSERT_TRUE(made) << "no temporary PDF file was made";
     ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
     ChildResult r = child.wait(20);
@@ -181,11 +177,7 @@ TEST(FaultBreakSignal, LeavesEveryOutputAsItWas) {
     o.stdin_pipe = true;
     Child child(o);
     ASSERT_TRUE(child.feed("int main()\n{\n"));  // the input stays open: the run waits
-    bool made = eventually([&] {
-        for (const std::string& name : names_in(dir.path()))
-            if (name.rfind("new.pdf.", 0) == 0) return true;
-        return false;
-    });
+    bool made = eventually([&] { return !names_in(dir.path(), "new.pdf.").empty(); });
     ASSERT_TRUE(made) << "the outputs were never opened";
     EXPECT_EQ(zebtest::read_file(dir.file("old.json")), "old\n") << "emptied before the listing";
     ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
