@@ -60,6 +60,12 @@ def check(condition, what):
         raise Failure(what)
 
 
+def arrive(driver, where):
+    """Waits until the address holds where; the number and text of its line."""
+    WebDriverWait(driver, 5).until(lambda d: where in d.current_url)
+    return target_line(driver)
+
+
 def target_line(driver):
     """The number and text of the line the address points at."""
     anchor = driver.execute_script("return location.hash.slice(1)")
@@ -93,8 +99,7 @@ def run(driver, site):
     # a function of the table of contents
     link = driver.find_element(By.XPATH, "//div[@class='toc']//a[text()='table_add']")
     link.click()
-    WebDriverWait(driver, 5).until(lambda d: "table.c.html" in d.current_url)
-    line, text = target_line(driver)
+    line, text = arrive(driver, "table.c.html")
     check("table_add" in text and "(" in text, f"table_add's line {line} is {text!r}")
     no_script_errors(driver, "table.c.html")
     print(f"ok: the table of contents leads to table_add, line {line}")
@@ -103,8 +108,7 @@ def run(driver, site):
     driver.get("file://" + os.path.join(site, "src", "main.c.html"))
     call = driver.find_element(By.XPATH, "//pre[@class='code']/a[not(@id)][text()='table_init']")
     call.click()
-    WebDriverWait(driver, 5).until(lambda d: "table.c.html#L" in d.current_url)
-    line, text = target_line(driver)
+    line, text = arrive(driver, "table.c.html#L")
     check("table_init" in text, f"the call leads to line {line}: {text!r}")
     print(f"ok: the call of table_init leads to its definition, table.c line {line}")
 
@@ -114,8 +118,7 @@ def run(driver, site):
     check("Called by" in panel.text and "main" in panel.text, f"the panel says {panel.text!r}")
     caller = panel.find_element(By.XPATH, ".//a[text()='main']")
     caller.click()
-    WebDriverWait(driver, 5).until(lambda d: "main.c.html#L" in d.current_url)
-    line, text = target_line(driver)
+    line, text = arrive(driver, "main.c.html#L")
     check("main" in text, f"the caller main is at line {line}: {text!r}")
     print(f"ok: table_init's panel leads to its caller main, line {line}")
 
@@ -129,8 +132,7 @@ def run(driver, site):
     first = driver.find_element(By.CSS_SELECTOR, "#search .hits li a")
     check(first.text.startswith("count_words"), f"the first result is {first.text!r}")
     box.send_keys(Keys.ENTER)
-    WebDriverWait(driver, 5).until(lambda d: "words.c.html#L" in d.current_url)
-    line, text = target_line(driver)
+    line, text = arrive(driver, "words.c.html#L")
     check("count_words" in text, f"the search leads to line {line}: {text!r}")
     no_script_errors(driver, "the search")
     print(f"ok: typing count_wo finds count_words, Enter leads to words.c line {line}")
