@@ -72,6 +72,13 @@ std::string many_functions(int n) {
     return s;
 }
 
+// Under a limit of memory the loader could not map the program or set up
+// its first thread (status 127): the program never ran.
+bool the_loader_gave_up(const std::string& err) {
+    return err.find("error while loading shared libraries") != std::string::npos ||
+           err.find("cannot allocate TLS data structures for initial thread") != std::string::npos;
+}
+
 const std::string kBanner =
     "\n\nZEB - A  C  Source Code Printing and Cross Reference Utility\nVersion 3.4  May 1990\n\n";
 
@@ -282,12 +289,7 @@ TEST(Hardening, EveryAddressSpaceLimitEndsWithTheMemoryMessageOrTheDocument) {
         ShellResult r = run_script("ulimit -v " + std::to_string(kib) + "\nexec \"$ZEB\" a.c\n",
                                    t.path());
         if (r.status == 127) {
-            // the loader could not map the program or set up its first
-            // thread: it never ran
-            EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
-                        r.err.find("cannot allocate TLS data structures for initial thread") !=
-                            std::string::npos)
-                << r.err;
+            EXPECT_TRUE(the_loader_gave_up(r.err)) << r.err;
         } else if (r.status == 1) {
             EXPECT_TRUE(ends_with(r.err, "\nMemory Allocation Error\n")) << r.err;
             ++memory_messages;
@@ -343,11 +345,7 @@ TEST(Hardening, EveryAddressSpaceLimitWithAPdfEndsWithTheMemoryMessageOrThePdf) 
                                       [](const std::string& n) { return n.ends_with(".c"); }),
                        left.end());
             if (r.status == 127) {
-                // the loader could not map the program or its first thread
-                EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
-                            r.err.find("cannot allocate TLS data structures for initial thread") !=
-                                std::string::npos)
-                    << r.err;
+                EXPECT_TRUE(the_loader_gave_up(r.err)) << r.err;
                 EXPECT_EQ(left, std::vector<std::string>{});
             } else if (r.status == 1) {
                 EXPECT_TRUE(ends_with(r.err, "\nMemory Allocation Error\n")) << r.err;
