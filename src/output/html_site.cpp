@@ -78,19 +78,16 @@ std::string_view identifier_of(std::string_view name) {
     return name.substr(from, to - from);
 }
 
-using FileIds = std::set<std::pair<unsigned long long, unsigned long long>>;
+using FileIds = std::set<std::pair<uint64_t, uint64_t>>;
 
-void add_ids(const std::string& dir, FileIds& ids) {
-    std::vector<std::string> names;
-    directory_names(dir, names);
-    unsigned long long device = 0, inode = 0;
+void add_ids(const std::string& dir, const std::vector<std::string>& names, FileIds& ids) {
     for (const std::string& name : names)
-        if (file_id(in_dir(dir, name), device, inode)) ids.insert({device, inode});
+        if (auto id = identity_of_any(in_dir(dir, name))) ids.insert({id->device, id->inode});
 }
 
 void write_marker(SiteOutput& site, const std::vector<std::string>& files, Messages& messages) {
     SiteFile marker(in_dir(site.dir, site_marker));
-    if (!marker.is_open()) cannot_write(messages, site.dir, error_text(marker.error()));
+    if (!marker.is_open()) cannot_write(messages, site.dir, system_reason(marker.error()));
     FdWriter& out = marker.out();
     out.write(marker_first_line);
     out.put('\n');
@@ -98,7 +95,7 @@ void write_marker(SiteOutput& site, const std::vector<std::string>& files, Messa
         out.write(name);
         out.put('\n');
     }
-    if (int error = marker.finish()) cannot_write(messages, site.dir, error_text(error));
+    if (int error = marker.finish()) cannot_write(messages, site.dir, system_reason(error));
 }
 
 }  // namespace
@@ -107,24 +104,27 @@ void open_site(SiteOutput& site, const std::string& dir, const FileList& inputs,
     site.dir = dir;
     const PathKind kind = path_kind(dir);
     if (kind == PathKind::missing) {
-        if (int error = make_directory(dir)) cannot_write(messages, dir, error_text(error));
+        if (int error = make_directory(dir)) cannot_write(messages, dir, system_reason(error));
     } else if (kind != PathKind::directory) {
-        cannot_write(messages, dir, error_text(ENOTDIR));
+        cannot_write(messages, dir, system_reason(ENOTDIR));
     }
     std::vector<std::string> names;
-    if (int error = directory_names(dir, names)) cannot_write(messages, dir, error_text(error));
+    if (int error = directory_names(dir, names)) cannot_write(messages, dir, system_reason(error));
     if (!names.empty()) {
         if (!std::binary_search(names.begin(), names.end(), std::string(site_marker)))
             cannot_write(messages, dir, "not empty, and no site written by zeb");
         site.old_files = marker_names(in_dir(dir, site_marker));
         // A page must not take the place of a file the run reads.
         FileIds ids;
-        add_ids(dir, ids);
-        add_ids(in_dir(dir, pages_folder), ids);
-        unsigned long long device = 0, inode = 0;
+        add_ids(dir, names, ids);
+        const std::string pages = in_dir(dir, pages_folder);
+        std::vector<std::string> page_names;
+        directory_names(pages, page_names);
+        add_ids(pages, page_names, ids);
         for (const FileEntry& input : inputs.entries) {
-            if (input.is_stdin || !file_id(input.name, device, inode)) continue;
-            if (ids.count({device, inode}))
+            if (input.is_stdin) continue;
+            auto id = identity_of_any(input.name);
+            if (id && ids.count({id->device, id->inode}))
                 cannot_write(messages, dir, format("it holds the input \"%s\"", input.name.c_str()));
         }
     }
@@ -134,9 +134,9 @@ void open_site(SiteOutput& site, const std::string& dir, const FileList& inputs,
     // (a link there would lead the pages out of the folder)
     const PathKind pages_kind = path_kind(pages, true);
     if (pages_kind == PathKind::missing) {
-        if (int error = make_directory(pages)) cannot_write(messages, dir, error_text(error));
+        if (int error = make_directory(pages)) cannot_write(messages, dir, system_reason(error));
     } else if (pages_kind != PathKind::directory) {
-        cannot_write(messages, dir, format("%s/: %s", pages_folder, error_text(ENOTDIR).c_str()));
+        cannot_write(messages, dir, format("%s/: %s", pages_folder, system_reason(ENOTDIR).c_str()));
     }
 }
 
@@ -625,14 +625,14 @@ private:
 void write_site(SiteOutput& site, const ModelView& view, Messages& messages) {
     if (site.dir.empty()) return;
     Site writer(view, site.dir);
-    if (int error = writer.write()) cannot_write(messages, site.dir, error_text(error));
+    if (int error = writer.write()) cannot_write(messages, site.dir, system_reason(error));
     const std::vector<std::string> files = writer.files();
     write_marker(site, files, messages);
     // What the site before held and this one does not: only names that can
     // be the site's own are taken from its marker.
     const std::set<std::string> now(files.begin(), files.end());
     for (const std::string& old : site.old_files)
-        if (is_site_file_name(old) && !now.count(old)) remove_if_there(in_dir(site.dir, old));
+        if (is_site_file_name(old) && !now.count(old)) remove_file(in_dir(site.dir, old));
 }
 
 }  // namespace zeb

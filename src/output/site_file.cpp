@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "platform/directories.h"
+#include "platform/system.h"
 
 namespace zeb {
 
 namespace {
 
 // errno as the failed call left it; a failure that set none is still one.
-int last_error() { return errno != 0 ? errno : EIO; }
+int errno_or_eio() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
@@ -18,7 +19,7 @@ SiteFile::SiteFile(std::string name) : name_(std::move(name)) {
     errno = 0;
     const int fd = create_beside(name_, temporary_);
     if (fd < 0) {
-        error_ = last_error();
+        error_ = errno_or_eio();
         temporary_.clear();
         return;
     }
@@ -30,19 +31,19 @@ SiteFile::~SiteFile() {
         close_fd(writer_->fd());
         writer_.reset();
     }
-    if (!temporary_.empty()) remove_if_there(temporary_);
+    if (!temporary_.empty()) remove_file(temporary_);
 }
 
 int SiteFile::finish() {
     if (!writer_) return error_;
     errno = 0;
     writer_->flush();
-    if (writer_->failed()) error_ = writer_->error() != 0 ? writer_->error() : last_error();
+    if (writer_->failed()) error_ = writer_->error() != 0 ? writer_->error() : errno_or_eio();
     const int fd = writer_->fd();
     writer_.reset();
     const int closed = close_written(fd);
     if (error_ == 0) error_ = closed;
-    if (error_ == 0) error_ = replace_file(temporary_, name_);
+    if (error_ == 0 && !rename_file(temporary_, name_)) error_ = errno_or_eio();
     if (error_ == 0) temporary_.clear();
     return error_;
 }

@@ -13,13 +13,6 @@
 
 namespace zeb {
 
-std::string error_text(int error) {
-    char buf[256];
-    // (the GNU strerror_r returns its text, which need not be in buf)
-    const char* text = ::strerror_r(error, buf, sizeof buf);
-    return text;
-}
-
 PathKind path_kind(const std::string& name, bool own_entry) {
     struct stat st {};
     if ((own_entry ? ::lstat(name.c_str(), &st) : ::stat(name.c_str(), &st)) != 0) return errno == ENOENT ? PathKind::missing : PathKind::other;
@@ -60,21 +53,5 @@ int create_beside(const std::string& final_name, std::string& temporary) {
 }
 
 int close_written(int fd) { return ::close(fd) == 0 ? 0 : errno; }
-
-int replace_file(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-int remove_if_there(const std::string& name) {
-    return ::unlink(name.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-bool file_id(const std::string& name, unsigned long long& device, unsigned long long& inode) {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return false;
-    device = static_cast<unsigned long long>(st.st_dev);
-    inode = static_cast<unsigned long long>(st.st_ino);
-    return true;
-}
 
 }  // namespace zeb

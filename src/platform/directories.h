@@ -8,9 +8,6 @@
 
 namespace zeb {
 
-// What the system says of an error number, as strerror says it.
-std::string error_text(int error);
-
 enum class PathKind { missing, directory, other };
 // What stands under the name: a symbolic link followed, or (own_entry)
 // taken as it is, so that a link is `other`.
@@ -31,15 +28,5 @@ int create_beside(const std::string& final_name, std::string& temporary);
 // Closes a file written to; 0, or the error (some file systems report a
 // failed write only there).
 int close_written(int fd);
-
-// Puts `from` in the place of `to` in one step; 0, or the error.
-int replace_file(const std::string& from, const std::string& to);
-
-// Removes a file; 0, or the error (a missing file is no error).
-int remove_if_there(const std::string& name);
-
-// The device and inode of a file, to tell whether two names are one file;
-// false when it cannot be told.
-bool file_id(const std::string& name, unsigned long long& device, unsigned long long& inode);
 
 }  // namespace zeb
