@@ -50,7 +50,10 @@ void report(Messages& messages, std::string_view text) {
     }
     // What was held back goes first, in the same write (no allocation: this
     // may be the way out of a full heap).
-    write_all_of_two(messages.fd, held, text);
+    GatheredWrites both(messages.fd);
+    both.add(held.data(), held.size());
+    both.add(text.data(), text.size());
+    both.flush();
     held.clear();
 }
 

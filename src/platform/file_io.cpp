@@ -33,24 +33,6 @@ bool write_all(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool write_all_of_two(int fd, std::string_view first, std::string_view second) {
-    struct iovec both[2] = {{const_cast<char*>(first.data()), first.size()},
-                            {const_cast<char*>(second.data()), second.size()}};
-    ssize_t n;
-    do {
-        n = ::writev(fd, both, second.empty() ? 1 : 2);
-    } while (n < 0 && errno == EINTR);
-    size_t done = n > 0 ? static_cast<size_t>(n) : 0;
-    bool ok = true;
-    if (done < first.size()) {
-        ok = write_all(fd, first.data() + done, first.size() - done);
-        done = first.size();
-    }
-    done -= first.size();
-    if (done < second.size()) ok = write_all(fd, second.data() + done, second.size() - done) && ok;
-    return ok;
-}
-
 bool GatheredWrites::add(const char* data, size_t size) {
     if (size == 0) return !failed_;
     if (count_ == most && !flush()) return false;
@@ -111,40 +93,7 @@ void copy_in_kernel(int from, int to) {
 #endif
 }
 
-// copy_in_kernel for `length` bytes at most; returns those left.
-uint64_t copy_some_in_kernel(int from, int to, uint64_t length) {
-#ifdef __linux__
-    while (length > 0) {
-        ssize_t n = ::sendfile(to, from, nullptr, static_cast<size_t>(std::min<uint64_t>(length, 1 << 30)));
-        if (n > 0) {
-            length -= static_cast<uint64_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-#else
-    (void)from;
-    (void)to;
-#endif
-    return length;
-}
-
 }  // namespace
-
-CopyResult copy_some(int from, int to, uint64_t length) {
-    length = copy_some_in_kernel(from, to, length);
-    std::unique_ptr<char[]> block;
-    while (length > 0) {
-        if (!block) block.reset(new char[copy_block]);
-        ssize_t n = ::read(from, block.get(), static_cast<size_t>(std::min<uint64_t>(length, copy_block)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return CopyResult::read_failed;  // (the end before `length` is a failure too)
-        if (!write_all(to, block.get(), static_cast<size_t>(n))) return CopyResult::write_failed;
-        length -= static_cast<uint64_t>(n);
-    }
-    return CopyResult::done;
-}
 
 CopyResult copy_all(int from, int to) {
     copy_in_kernel(from, to);

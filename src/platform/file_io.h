@@ -27,9 +27,6 @@ enum class OnError { fail_now, keep_state };
 
 // Writes everything or fails; retries short writes and EINTR.
 bool write_all(int fd, const char* data, size_t size);
-// Both texts, one after the other, in one write where the system takes them
-// so; the rest as write_all writes it.
-bool write_all_of_two(int fd, std::string_view first, std::string_view second);
 
 // Pieces held elsewhere written to `fd` in order with as few system calls as
 // may be: each piece must stay where it is until the next flush().
@@ -143,9 +140,6 @@ private:
 // copy, and nothing that was not read is written.
 enum class CopyResult { done, read_failed, write_failed };
 CopyResult copy_all(int from, int to);
-// The next `length` bytes of `from` to `to` (from the offsets both stand at);
-// fewer there is a failed read.
-CopyResult copy_some(int from, int to, uint64_t length);
 
 // Bytes [begin, end) of a file open for reading, fewer when it ends first
 // or a read fails; the position of the descriptor is left as it is.
