@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include "platform/posix_platform.h"
 #include "platform/quiet_thread.h"
 
 #include <dlfcn.h>
@@ -128,12 +129,9 @@ std::optional<std::string> read_small_file(const char* name) {
 
 std::string output_date() {
     time_t t = ::time(nullptr);
-    if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH"); pinned != nullptr && *pinned) {
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(pinned, &end, 10);
-        if (errno == 0 && *end == '\0' && v >= 0) t = static_cast<time_t>(v);
-    }
+    if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH");
+        pinned != nullptr && *pinned && valid_source_date_epoch(pinned))
+        t = static_cast<time_t>(std::strtoll(pinned, nullptr, 10));
     struct tm tm {};
     ::gmtime_r(&t, &tm);
     char buf[32];
