@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -93,34 +94,11 @@ void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, s
     // parts of less than this are not worth a thread
     constexpr size_t least = 16384;
     const size_t parts = std::max<size_t>(1, std::min<size_t>(helpers + 1, n / least));
-    const size_t step = (n + parts - 1) / std::max<size_t>(parts, 1);
-    std::vector<std::thread> threads;
-    std::vector<std::exception_ptr> failed(parts);
-    size_t inline_from = parts;  // parts no thread took
-    for (size_t p = 1; p < parts; ++p) {
-        const size_t begin = p * step, end = std::min(n, begin + step);
-        try {
-            threads.push_back(start_quiet_thread([&body, &failed, p, begin, end] {
-                try {
-                    body(begin, end);
-                } catch (...) {
-                    failed[p] = std::current_exception();
-                }
-            }));
-        } catch (...) {
-            inline_from = p;
-            break;
-        }
-    }
-    try {
-        body(0, std::min(n, step));
-        for (size_t p = inline_from; p < parts; ++p) body(p * step, std::min(n, p * step + step));
-    } catch (...) {
-        failed[0] = std::current_exception();
-    }
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : failed)
-        if (e) std::rethrow_exception(e);
+    const size_t step = (n + parts - 1) / parts;
+    std::atomic<size_t> next{0};
+    run_together(static_cast<unsigned>(parts - 1), [&] {
+        for (size_t p; (p = next.fetch_add(1)) < parts;) body(p * step, std::min(n, p * step + step));
+    });
 }
 
 void run_together(unsigned helpers, const std::function<void()>& body) {

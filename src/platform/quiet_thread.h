@@ -22,10 +22,10 @@ unsigned helper_threads();
 // data, counted once.
 bool memory_limited();
 
-// Runs body(begin, end) over [0, n) in parts, one on the caller's thread and
-// one on each of up to `helpers` quiet threads (fewer when n is small or
-// a thread cannot be made); returns when all are done. An exception of a
-// part is thrown here once all have ended.
+// Runs body(begin, end) over [0, n) in up to `helpers` + 1 parts (fewer when
+// n is small), taken in turn by the caller's thread and the quiet threads of
+// run_together; returns when all are done. An exception of a part is thrown
+// here once all have ended.
 void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, size_t)>& body);
 
 // Runs body() on the caller's thread and on each of up to `helpers` quiet
