@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "analysis/file_names.h"
 #include "analysis/findings.h"
 #include "analysis/line_text.h"
 #include "analysis/toc.h"
@@ -27,7 +28,7 @@ struct AnalysisApart : FileAnalysis {
     // once sequenced: what each definition was given, each call's reference
     // (for the marks of a PDF), the references up to the end of the file
     bool sequenced = false;
-    std::vector<ModernReaderOfC::Entered> entered;
+    std::vector<NumberedDefinition> entered;
     std::vector<uint32_t> reference_of_call;
     int references_after = 0;
 };
@@ -89,12 +90,11 @@ void ModernReaderOfC::sequence_apart(Findings& findings, int file_index, FileAna
     // (numbered already where the files were read ahead, when the table is shared)
     if (made.numbers.size() != made.names.names.size()) made.numbers = made.names.numbers_in(table);
     const std::vector<FoundDefinition>& definitions = made.analysis.definitions;
-    made.entered.assign(definitions.size(), Entered{});
+    made.entered.assign(definitions.size(), NumberedDefinition{});
     for (size_t k = 0; k < definitions.size(); ++k) {
         if (!made.lines.definition_listed[k]) continue;
         const FoundDefinition& d = definitions[k];
-        const NumberedDefinition n = number_definition(findings, d.name, file_index, d.is_static);
-        made.entered[k] = Entered{n.function_id, n.definition};
+        made.entered[k] = number_definition(findings, d.name, file_index, d.is_static);
     }
     const std::vector<FoundCall>& calls = made.analysis.calls;
     const bool marked = findings.mark_uses;
@@ -103,7 +103,7 @@ void ModernReaderOfC::sequence_apart(Findings& findings, int file_index, FileAna
     for (size_t k = 0; k < calls.size(); ++k) {
         const FoundCall& call = calls[k];
         if (made.lines.piece[k] == SIZE_MAX || call.definition >= made.entered.size()) continue;
-        const Entered& caller = made.entered[call.definition];
+        const NumberedDefinition& caller = made.entered[call.definition];
         if (caller.definition < 0 || table.call_refs.size() >= limit) continue;
         if (marked) made.reference_of_call[k] = static_cast<uint32_t>(table.ref_count());
         table.record_numbered(file_index, caller.function_id, made.numbers[made.names.of_call[k]],
@@ -124,8 +124,6 @@ void ModernReaderOfC::read_analysed(Findings& findings, const ListingPoint& at, 
     // not sequenced apart (no thread for it): that is done here
     if (!made->sequenced) sequence_apart(findings, at.file_index, *made);
     start_on(std::move(made->analysis));
-    names_ = std::move(made->names);
-    numbers_ = std::move(made->numbers);
     lines_ = std::move(made->lines);
     sequenced_ = true;
     entered_ = std::move(made->entered);
@@ -139,11 +137,10 @@ void ModernReaderOfC::read_analysed(Findings& findings, const ListingPoint& at, 
 
 void ModernReaderOfC::start_on(CAnalysis analysis) {
     analysis_ = std::move(analysis);
-    names_ = FileNames{};
     lines_ = CallLines{};
     sequenced_ = false;
     reference_of_call_.clear();
-    entered_.assign(analysis_.definitions.size(), Entered{});
+    entered_.assign(analysis_.definitions.size(), NumberedDefinition{});
     next_definition_ = 0;
     next_call_ = 0;
     next_offset_ = 0;
@@ -191,11 +188,10 @@ void ModernReaderOfC::enter_definition(Findings& findings, const ListingPoint& a
     }
     TocDefinition entry{std::move(text), name_offset, std::move(d.name), d.is_static};
     if (sequenced_) {
-        add_numbered_entry(findings, at, page_number, std::move(entry),
-                           NumberedDefinition{entered_[k].definition, entered_[k].function_id});
+        add_numbered_entry(findings, at, page_number, std::move(entry), entered_[k]);
     } else {
         add_toc_entry(findings, at, page_number, std::move(entry));
-        entered_[k] = Entered{findings.current_function_id, findings.current_definition};
+        entered_[k] = NumberedDefinition{findings.current_definition, findings.current_function_id};
     }
     if (findings.mark_uses)
         findings.use_marks.push_back({d.name_at, name_length, SpanKind::callers, findings.current_definition});
@@ -236,19 +232,14 @@ void ModernReaderOfC::record_use(Findings& findings, const ListingPoint& at, siz
         return;
     }
     if (call.definition >= entered_.size()) return;
-    const Entered& caller = entered_[call.definition];
+    const NumberedDefinition& caller = entered_[call.definition];
     if (caller.definition < 0) return;
     CallTable& table = findings.model.calls;
     if (table.call_refs.size() >= findings.settings.rules.call_ref_limit) return;
     if (findings.mark_uses)
         findings.use_marks.push_back({call.offset, static_cast<uint32_t>(call.callee.size()), SpanKind::call,
                                       table.ref_count()});
-    if (names_.of_call.empty()) {
-        table.record(at.file_index, caller.function_id, call.callee, line, caller.definition, !call.is_call);
-        return;
-    }
-    table.record_numbered(at.file_index, caller.function_id, numbers_[names_.of_call[k]], line,
-                          caller.definition, !call.is_call);
+    table.record(at.file_index, caller.function_id, call.callee, line, caller.definition, !call.is_call);
 }
 
 bool ModernReaderOfC::read_line(Findings& findings, const ListingPoint& at, int page_number,

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/file_names.h"
 #include "analysis/modern_analysis.h"
 #include "analysis/reader.h"
+#include "analysis/toc.h"
 
 namespace zeb {
 
@@ -37,12 +37,6 @@ public:
         std::vector<size_t> piece;
         std::vector<char> definition_listed;
     };
-    // What the table of contents gave a definition: its function id and its
-    // number among the run's definitions; none until its header is listed.
-    struct Entered {
-        int function_id = 0;
-        int definition = -1;
-    };
     void read_file(Findings& findings, std::string_view text) override;
     bool analyses_apart() const override { return true; }
     std::unique_ptr<FileAnalysis> analyse_apart(std::string_view text) const override;
@@ -66,14 +60,11 @@ private:
     Analyse analyse_;
     const char* nul_mark_;
     CAnalysis analysis_;
-    std::vector<Entered> entered_;
+    // what each definition was given (none until its header is listed)
+    std::vector<NumberedDefinition> entered_;
     size_t next_definition_ = 0;
     size_t next_call_ = 0;
     size_t next_offset_ = 0;  // where the next of either begins (at most)
-    // with an analysis made apart: the file's names, and their numbers in
-    // the run
-    FileNames names_;
-    std::vector<int> numbers_;
     CallLines lines_;
     // Sequenced apart: the definitions were numbered and the calls recorded
     // then; the listing adds the entries and, for a PDF, marks the calls
