@@ -417,7 +417,6 @@ private:
     size_t other_levels_ = 0;   // levels whose branch is read but does not count
     size_t deep_levels_ = 0;    // levels nested deeper than max_nesting
     size_t bodies_ = 0;         // bodies begun
-    std::vector<size_t> name_begins_;  // where the name of each definition stands
     size_t look_ahead_left_;    // bytes that the looks past an #endif may still read
     std::vector<uint32_t> match_;  // for each '(' of ps_.stmt the index of its ')'
     std::vector<std::pair<size_t, size_t>> groups_;
@@ -473,7 +472,6 @@ void Analyser::end_other_branch(Branch& b) {
             if (result_.calls[c].definition == copy) result_.calls[c].definition = after.definition;
         }
         result_.definitions.pop_back();
-        name_begins_.pop_back();
     }
 }
 
@@ -1026,18 +1024,15 @@ void Analyser::define(size_t start, size_t name, size_t decl_start, size_t end,
     d.name_at = name_begin;
     ps_.definition = result_.definitions.size();
     if (!branches_.empty() && name_begin < branches_.back().start) {
-        for (size_t k = name_begins_.size(), tried = 0; k-- > 0 && tried < max_candidates; ++tried) {
-            if (name_begins_[k] == name_begin) {
+        for (size_t k = result_.definitions.size(), tried = 0; k-- > 0 && tried < max_candidates; ++tried) {
+            if (result_.definitions[k].name_at == name_begin) {
                 ps_.definition = k;
                 break;
             }
         }
     }
     ps_.body = ++bodies_;
-    if (ps_.definition == result_.definitions.size()) {
-        result_.definitions.push_back(std::move(d));
-        name_begins_.push_back(name_begin);
-    }
+    if (ps_.definition == result_.definitions.size()) result_.definitions.push_back(std::move(d));
 
     // The parameters' names are not uses of functions.
     declared_.clear();
