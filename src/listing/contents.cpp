@@ -206,15 +206,10 @@ void print_toc(Document& doc) {
     std::vector<TocText> made(round);
     for (size_t first = 0; first < parts; first += round) {
         const size_t count = std::min(round, parts - first);
-        std::atomic<size_t> next{0};
-        auto make_parts = [&] {
-            for (size_t k; (k = next.fetch_add(1)) < count;) {
-                const size_t begin = (first + k) * entries_a_part;
-                make(begin, std::min(n, begin + entries_a_part), made[k]);
-            }
-        };
-        if (count == 1) make_parts();
-        else run_together(static_cast<unsigned>(count - 1), make_parts);
+        share_out(count, static_cast<unsigned>(count - 1), [&](size_t k) {
+            const size_t begin = (first + k) * entries_a_part;
+            make(begin, std::min(n, begin + entries_a_part), made[k]);
+        });
         for (size_t k = 0; k < count; ++k) put(made[k]);
     }
     out.flush();

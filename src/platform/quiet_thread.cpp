@@ -95,10 +95,8 @@ void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, s
     constexpr size_t least = 16384;
     const size_t parts = std::max<size_t>(1, std::min<size_t>(helpers + 1, n / least));
     const size_t step = (n + parts - 1) / parts;
-    std::atomic<size_t> next{0};
-    run_together(static_cast<unsigned>(parts - 1), [&] {
-        for (size_t p; (p = next.fetch_add(1)) < parts;) body(p * step, std::min(n, p * step + step));
-    });
+    share_out(parts, static_cast<unsigned>(parts - 1),
+              [&](size_t p) { body(p * step, std::min(n, p * step + step)); });
 }
 
 void run_together(unsigned helpers, const std::function<void()>& body) {
@@ -125,6 +123,14 @@ void run_together(unsigned helpers, const std::function<void()>& body) {
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& e : failed)
         if (e) std::rethrow_exception(e);
+}
+
+void share_out(size_t count, unsigned helpers, const std::function<void(size_t)>& body) {
+    if (count == 0) return;
+    std::atomic<size_t> next{0};
+    run_together(static_cast<unsigned>(std::min<size_t>(helpers, count - 1)), [&] {
+        for (size_t k; (k = next.fetch_add(1)) < count;) body(k);
+    });
 }
 
 }  // namespace zeb

@@ -34,4 +34,9 @@ void parallel_for(size_t n, unsigned helpers, const std::function<void(size_t, s
 // exception of a body is thrown here once all have ended.
 void run_together(unsigned helpers, const std::function<void()>& body);
 
+// Runs body(k) for each k of [0, count), taken in turn by the caller's
+// thread and up to `helpers` quiet threads of run_together (no more than
+// there are items besides the first); returns when all are done.
+void share_out(size_t count, unsigned helpers, const std::function<void(size_t)>& body);
+
 }  // namespace zeb

@@ -1,7 +1,6 @@
 #include "xref/callee_lookup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -69,11 +68,7 @@ private:
     static constexpr size_t part_size = 16384;
     // body(part) for each of `parts` parts, on more threads when there are several.
     void run_parts(size_t parts, const std::function<void(size_t)>& body) const {
-        if (parts == 1) return body(0);
-        std::atomic<size_t> next{0};
-        run_together(static_cast<unsigned>(parts - 1), [&] {
-            for (size_t p; (p = next.fetch_add(1)) < parts;) body(p);
-        });
+        share_out(parts, static_cast<unsigned>(parts - 1), body);
     }
     // What a name stands for: the function known everywhere, and the
     // statics of that name, each known in its own file only.

@@ -1,7 +1,7 @@
 #include "xref/linking.h"
 
 #include <algorithm>
-#include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -144,12 +144,8 @@ void link_calls(Model& model, const RunRules& rules, const FunctionIndex& index)
     starts.push_back(refs.size());
     while (model.part_arenas.size() + 1 < parts) model.part_arenas.push_back(std::make_unique<Arena>());
     auto arena_of = [&](size_t part) -> Arena& { return part == 0 ? model.arena : *model.part_arenas[part - 1]; };
-    auto in_parts = [&](auto body) {
-        if (parts == 1) return body(size_t{0});
-        std::atomic<size_t> next{0};
-        run_together(static_cast<unsigned>(parts - 1), [&] {
-            for (size_t p; (p = next.fetch_add(1)) < parts;) body(p);
-        });
+    auto in_parts = [&](const std::function<void(size_t)>& body) {
+        share_out(parts, static_cast<unsigned>(parts - 1), body);
     };
     ListEnds calls(functions), called_by(functions), uses(modules), used_by(modules);
 

@@ -1,7 +1,6 @@
 #include "xref/maps.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <functional>
 #include <string_view>
@@ -88,22 +87,17 @@ std::vector<std::string_view> distinguishing_paths(const ModelView& view) {
     const size_t parts = count < 2 * functions_a_part ? 1 : view.settings.rules.linking_threads + size_t{1};
     std::hash<std::string_view> hash;
     auto part_of = [&](const FunctionInfo* f) { return hash(f->name) % parts; };
-    std::atomic<size_t> next{0};
-    auto run_parts = [&] {
+    share_out(parts, static_cast<unsigned>(parts - 1), [&](size_t part) {
         std::vector<std::pair<std::string, const FunctionInfo*>> reversed;
-        for (size_t part; (part = next.fetch_add(1)) < parts;) {
-            // the functions of each name of this part, in the order of their ids
-            std::unordered_map<std::string_view, std::vector<const FunctionInfo*>> of_name;
-            for (size_t id = 1; id <= count; ++id) {
-                const FunctionInfo* f = index.by_id(static_cast<int>(id));
-                if (f != nullptr && (parts == 1 || part_of(f) == part)) of_name[f->name].push_back(f);
-            }
-            for (const auto& [name, same] : of_name)
-                if (same.size() > 1) tell_apart(same, reversed);
+        // the functions of each name of this part, in the order of their ids
+        std::unordered_map<std::string_view, std::vector<const FunctionInfo*>> of_name;
+        for (size_t id = 1; id <= count; ++id) {
+            const FunctionInfo* f = index.by_id(static_cast<int>(id));
+            if (f != nullptr && (parts == 1 || part_of(f) == part)) of_name[f->name].push_back(f);
         }
-    };
-    if (parts == 1) run_parts();
-    else run_together(static_cast<unsigned>(parts - 1), run_parts);
+        for (const auto& [name, same] : of_name)
+            if (same.size() > 1) tell_apart(same, reversed);
+    });
     return shown;
 }
 
