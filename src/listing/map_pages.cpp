@@ -1,5 +1,6 @@
 #include "listing/map_pages.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,10 @@ namespace {
 
 const char continuation_start[] = "\n                              ";  // a newline, 30 blanks
 
-// "%-19.19s ", or "%-19s " when names are kept whole: a longer name takes
-// the room it needs and the row goes on after it.
-void write_column(FdWriter& out, const std::string& name, bool whole) {
+// "%-19.19s ": the columns of 20 of the maps whose rows are not filled.
+void write_column(FdWriter& out, const std::string& name) {
     static const char blanks[] = "                    ";  // 20
-    size_t n = whole || name.size() < 19 ? name.size() : 19;
+    const size_t n = std::min<size_t>(name.size(), 19);
     out.write(name.data(), n);
     out.write(blanks, n < 19 ? 20 - n : 1);
 }
@@ -30,8 +30,7 @@ void write_column(FdWriter& out, const std::string& name, bool whole) {
 class MapPrinter {
 public:
     MapPrinter(Document& doc, const char* column_heading)
-        : doc_(doc), page_(doc.page), out_(*doc.page.out), heading_(column_heading),
-          whole_(doc.settings.rules.map_names_whole) {}
+        : doc_(doc), page_(doc.page), out_(*doc.page.out), heading_(column_heading) {}
 
     void heading_block() {
         begin_page(doc_);
@@ -42,8 +41,8 @@ public:
 
     // A name that stands for a module or a function, marked as such.
     void name(const std::string& name, SpanKind kind, int target) {
-        mark_name(doc_, whole_ || name.size() < 19 ? name.size() : 19, kind, target);
-        write_column(out_, name, whole_);
+        mark_name(doc_, std::min<size_t>(name.size(), 19), kind, target);
+        write_column(out_, name);
     }
 
     void row_start(const std::string& name, SpanKind kind, int target) {
@@ -83,7 +82,6 @@ private:
     PageState& page_;
     FdWriter& out_;
     const char* heading_;
-    bool whole_;
 };
 
 template <class Lists>

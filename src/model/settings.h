@@ -86,13 +86,12 @@ struct RunRules {
     // Functions of the same name in different files are different functions
     // (else a name is one function, a static one more in each of its files).
     bool functions_by_file = false;
-    // Maps: names never cut, a page after each function name, statics
-    // marked (xref/maps.h), a function's file named where another function
-    // of the run shares its name, rows filled to the page width in columns
-    // as wide as the labels of the map need (else the fixed columns of 20),
-    // and a line under a procedure map's heading that says what the marks
-    // mean.
-    bool map_names_whole = false;
+    // Maps: a page after each function name, statics marked (xref/maps.h),
+    // a function's file named where another function of the run shares its
+    // name, rows filled to the page width in columns as wide as the labels
+    // of the map need, names never cut (else the fixed columns of 20, names
+    // cut at 19), and a line under a procedure map's heading that says what
+    // the marks mean.
     bool map_pages = false;
     bool map_static_marks = false;
     bool map_files_when_shared = false;

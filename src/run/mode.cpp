@@ -31,7 +31,6 @@ RunRules project_rules(RunContext& ctx) {
     r.name_scope = NameScope::nearest_file;
     r.functions_by_file = true;
     r.modules_use_themselves = false;
-    r.map_names_whole = true;
     r.map_pages = true;
     r.map_static_marks = true;
     r.map_files_when_shared = true;

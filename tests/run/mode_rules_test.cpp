@@ -43,7 +43,7 @@ TEST(ModeRules, DefaultModeKeepsItsLimitsAndManners) {
     EXPECT_EQ(r.header_limit, 500u);
     EXPECT_FALSE(r.response_whole_lines);
     EXPECT_FALSE(r.directories_expand);
-    EXPECT_FALSE(r.map_names_whole || r.map_pages || r.map_static_marks);
+    EXPECT_FALSE(r.map_pages || r.map_static_marks || r.map_rows_filled);
     EXPECT_STREQ(r.long_title_gap, "\t");
     EXPECT_TRUE(r.show_progress);
     EXPECT_FALSE(r.progress_as_lines);
