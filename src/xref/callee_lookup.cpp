@@ -24,9 +24,8 @@ private:
 
 class WithFileScope : public CalleeLookup {
 public:
-    WithFileScope(const FunctionIndex& index, unsigned threads) : index_(index), threads_(threads) {}
     // (a rule of its own may keep every function of a name in by_file)
-    explicit WithFileScope(const FunctionIndex& index, unsigned threads, bool all_by_file)
+    WithFileScope(const FunctionIndex& index, unsigned threads, bool all_by_file = false)
         : index_(index), threads_(threads), all_by_file_(all_by_file) {}
     Meaning meaning(std::string_view name) const override {
         if (by_name_.empty()) {
@@ -88,7 +87,7 @@ private:
     }
     const FunctionIndex& index_;
     unsigned threads_;
-    bool all_by_file_ = false;
+    bool all_by_file_;
     mutable std::unordered_map<std::string_view, Known> by_name_;
     mutable std::vector<Known> by_number_;
 };
@@ -106,25 +105,25 @@ public:
         if (FunctionInfo* own = m.in_file(file_index)) return Resolution{own};
         if (m.by_file == nullptr) return Resolution{m.shared};
         const std::string_view here = path(file_index);
-        Resolution r;
-        size_t nearest = 0;
-        size_t found = 0;
+        FunctionInfo* best = nullptr;
+        size_t nearest = 0, found = 0;
         for (FunctionInfo* f : *m.by_file) {
             if (f->is_static) continue;  // known in its own file only
             const size_t shared = shared_directories(here, path(f->file_index));
-            if (found == 0 || shared > nearest) {
+            if (best == nullptr || shared > nearest) {
+                best = f;
                 nearest = shared;
-                found = 0;
-                r.candidates.clear();
-            }
-            if (shared == nearest) {
+                found = 1;
+            } else if (shared == nearest) {
                 ++found;
-                r.candidates.push_back(f);
             }
         }
-        if (found == 1) return Resolution{r.candidates.front()};
-        r.ambiguous = found > 1;
-        if (!r.ambiguous) r.candidates.clear();
+        if (found < 2) return Resolution{best};
+        // as near as one another: every one of them may be meant
+        Resolution r;
+        r.ambiguous = true;
+        for (FunctionInfo* f : *m.by_file)
+            if (!f->is_static && shared_directories(here, path(f->file_index)) == nearest) r.candidates.push_back(f);
         return r;
     }
 
