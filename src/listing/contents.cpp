@@ -148,9 +148,6 @@ void print_toc(Document& doc) {
     emit_reset(doc);
     doc.model.marks.part = PagePart::toc;
     begin_page(doc);
-    const std::vector<FileEntry>& files = doc.model.files.entries;
-    // "\n\tModule: ", the title mode, the module's name
-    const size_t name_in_heading = 10 + doc.page.profile->title_mode.length;
     auto make = [&](size_t begin, size_t end, TocText& t) {
         t.text.clear();
         t.entries.clear();
@@ -158,10 +155,10 @@ void print_toc(Document& doc) {
             const TocEntry& e = toc.entries[i];
             const size_t at = t.text.size();
             if (is_module_heading(e)) {
-                const size_t f = static_cast<size_t>(e.file_index);
-                const uint32_t length = f < files.size() ? static_cast<uint32_t>(display_name(files[f]).size()) : 0;
+                const HeadingName name = module_name_in_heading(doc, e);
                 t.text += e.text;
-                t.entries.push_back({t.text.size(), true, at + name_in_heading, length, e.file_index});
+                t.entries.push_back(
+                    {t.text.size(), true, at + name.offset, static_cast<uint32_t>(name.length), e.file_index});
                 continue;
             }
             const long spaces = static_cast<long>(toc_leading_spaces(name_offset_of(e)));

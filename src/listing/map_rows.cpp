@@ -344,16 +344,12 @@ void print_procedure_map(Document& doc, const ModelView& view, const MapLabels& 
     MapPages pages(doc, columns, name_heading, list_heading, true);
     pages.heading_block();
     const std::vector<TocEntry>& entries = view.entries();
-    const std::vector<FileEntry>& files = view.files().entries;
-    // "\n\tModule: ", the title mode, the module's name
-    const size_t name_in_heading = 10 + doc.page.profile->title_mode.length;
     const bool anchors = callers && doc.settings.rules.listing_links;
     put_rows(doc, pages, columns, entries.size(), [&](size_t i, RowMaker& map) {
         const TocEntry& e = entries[i];
         if (e.function_id == 0) {
-            const size_t f = static_cast<size_t>(e.file_index);
-            if (f < files.size())
-                map.mark_ahead(name_in_heading, display_name(files[f]).size(), SpanKind::module, e.file_index, true);
+            const HeadingName name = module_name_in_heading(doc, e);
+            if (name.length > 0) map.mark_ahead(name.offset, name.length, SpanKind::module, e.file_index, true);
             map.between(e.text, 3);  // the empty line, the Module line, the empty line
             return;
         }

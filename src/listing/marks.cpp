@@ -40,10 +40,7 @@ void mark_page_body(Document& doc) {
 }
 
 void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, bool bold) {
-    DocumentMarks& marks = doc.model.marks;
-    if (!marks.enabled || length == 0) return;
-    marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position(),
-                                   static_cast<uint32_t>(length), kind, target, bold});
+    record_span_at(doc, doc.page.out->position(), length, kind, target, bold);
 }
 
 void record_span_at(Document& doc, uint64_t offset, size_t length, SpanKind kind, int target, bool bold) {
@@ -62,18 +59,17 @@ void record_anchor_at(Document& doc, uint64_t offset, AnchorKind kind, int targe
     marks.anchors.push_back(AnchorMark{stream_of(doc), offset, kind, target});
 }
 
-void mark_module_heading(Document& doc, const TocEntry& entry) {
-    DocumentMarks& marks = doc.model.marks;
-    if (!marks.enabled) return;
+HeadingName module_name_in_heading(const Document& doc, const TocEntry& entry) {
     const std::vector<FileEntry>& files = doc.model.files.entries;
-    size_t index = static_cast<size_t>(entry.file_index);
-    if (index >= files.size()) return;
-    // "\n\tModule: ", the title mode, the module's name
-    size_t before = 10 + doc.page.profile->title_mode.length;
-    size_t length = display_name(files[index]).size();
-    marks.spans.push_back(SpanMark{stream_of(doc), doc.page.out->position() + before,
-                                   static_cast<uint32_t>(length), SpanKind::module,
-                                   entry.file_index, true});
+    const size_t index = static_cast<size_t>(entry.file_index);
+    return HeadingName{10 + doc.page.profile->title_mode.length,
+                       index < files.size() ? display_name(files[index]).size() : 0};
+}
+
+void mark_module_heading(Document& doc, const TocEntry& entry) {
+    const HeadingName name = module_name_in_heading(doc, entry);
+    record_span_at(doc, doc.page.out->position() + name.offset, name.length, SpanKind::module, entry.file_index,
+                   true);
 }
 
 }  // namespace zeb

@@ -21,6 +21,14 @@ void record_name_mark(Document& doc, size_t length, SpanKind kind, int target, b
 inline void mark_name(Document& doc, size_t length, SpanKind kind, int target, bool bold = false) {
     if (doc.model.marks.enabled) record_name_mark(doc, length, kind, target, bold);
 }
+// Where the module's name stands in a module heading of the table of
+// contents ("\n\tModule: ", the title mode, the name): its offset from the
+// heading's start, and its length (0 when the entry names no file).
+struct HeadingName {
+    size_t offset = 0;
+    size_t length = 0;
+};
+HeadingName module_name_in_heading(const Document& doc, const TocEntry& entry);
 // A module heading of the table of contents about to be written.
 void mark_module_heading(Document& doc, const TocEntry& entry);
 // A name of `length` bytes at `offset` of the stream being written.
