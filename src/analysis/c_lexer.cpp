@@ -80,20 +80,6 @@ private:
 
 const KeywordSet keyword_set;
 
-// Characters of identifiers: ASCII letters, digits, '_', '$' and every byte
-// of a UTF-8 sequence.
-constexpr std::array<bool, 256> make_word_table() {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '$' || c >= 0x80;
-    }
-    return t;
-}
-constexpr std::array<bool, 256> word_table = make_word_table();
-
-bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
-
 // What a token that begins with a character can be, one table lookup.
 namespace cc {
 // The first three are what may lie between tokens.

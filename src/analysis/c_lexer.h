@@ -3,11 +3,25 @@
 // views of the text; nothing is allocated per token.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace zeb {
+
+// Characters of identifiers: ASCII letters, digits, '_', '$' and every byte
+// of a UTF-8 sequence (compilers take those in names too).
+constexpr std::array<bool, 256> make_word_table() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                    c == '_' || c == '$' || c >= 0x80;
+    }
+    return t;
+}
+inline constexpr std::array<bool, 256> word_table = make_word_table();
+inline bool is_word(char c) { return word_table[static_cast<unsigned char>(c)]; }
 
 enum class TokenKind : unsigned char {
     identifier, keyword, number, string, character, punctuator, comment, directive, other

@@ -139,7 +139,7 @@ private:
                  ++at) {
                 const size_t after = at + link->name.size();
                 if (after > end) break;
-                if ((at > start && is_word_char(text_[at - 1])) || (after < end && is_word_char(text_[after])) ||
+                if ((at > start && is_word(text_[at - 1])) || (after < end && is_word(text_[after])) ||
                     overlaps_bound(at, after))
                     continue;
                 bound_.push_back({at, after, link});
@@ -149,10 +149,6 @@ private:
         }
         std::sort(bound_.begin(), bound_.end(),
                   [](const Bound& a, const Bound& b) { return a.begin < b.begin; });
-    }
-    static bool is_word_char(char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '$' || static_cast<unsigned char>(c) >= 0x80;
     }
     bool overlaps_bound(size_t b, size_t e) const {
         for (const Bound& x : bound_)

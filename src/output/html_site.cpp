@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/c_lexer.h"
 #include "model/messages.h"
 #include "model/settings.h"
 #include "model/view.h"
@@ -63,18 +64,13 @@ std::vector<std::string> marker_names(const std::string& path) {
     return names;
 }
 
-bool is_identifier_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '$' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 // The identifier a name is found by in the listing: a name taken from a
 // header line by line may carry the '*' of a pointer before it.
 std::string_view identifier_of(std::string_view name) {
     size_t from = 0;
-    while (from < name.size() && !is_identifier_char(name[from])) ++from;
+    while (from < name.size() && !is_word(name[from])) ++from;
     size_t to = from;
-    while (to < name.size() && is_identifier_char(name[to])) ++to;
+    while (to < name.size() && is_word(name[to])) ++to;
     return name.substr(from, to - from);
 }
 

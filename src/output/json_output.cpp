@@ -7,11 +7,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "analysis/c_lexer.h"
 #include "model/settings.h"
 #include "model/view.h"
 #include "output/utf8_text.h"
@@ -309,12 +311,7 @@ private:
     // compilers take in names too).
     static bool is_identifier(std::string_view name) {
         if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-        for (const char c : name) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
-            if (!letter && !(u >= '0' && u <= '9') && u != '_' && u != '$' && u < 0x80) return false;
-        }
-        return true;
+        return std::all_of(name.begin(), name.end(), is_word);
     }
 
     template <size_t N>
