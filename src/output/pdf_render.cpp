@@ -163,39 +163,44 @@ void Renderer::measure(int& columns, int& rows) {
         if (printed[i]) pages_.push_back(PrintedPage{ranges[i], ++number});
 }
 
-void Renderer::place_spans() {
-    for (const SpanMark& s : view_.marks().spans) {
-        if (s.stream == DocStream::spool && !layout_.has_listing) continue;
-        SpanMark placed = s;
-        placed.offset = document_offset(layout_, s.stream, s.offset);
-        spans_.push_back(placed);
+namespace {
+
+// The marks at their offsets in the document, in order (the listing's only
+// where the document holds it).
+template <class Mark>
+std::vector<Mark> placed(const std::vector<Mark>& marks, const DocumentLayout& layout) {
+    std::vector<Mark> placed;
+    for (const Mark& m : marks) {
+        if (m.stream == DocStream::spool && !layout.has_listing) continue;
+        placed.push_back(m);
+        placed.back().offset = document_offset(layout, m.stream, m.offset);
     }
-    std::stable_sort(spans_.begin(), spans_.end(),
-                     [](const SpanMark& a, const SpanMark& b) { return a.offset < b.offset; });
+    std::stable_sort(placed.begin(), placed.end(), [](const Mark& a, const Mark& b) { return a.offset < b.offset; });
+    return placed;
 }
+
+// The first of marks in order at `offset` or after it.
+template <class Mark>
+typename std::vector<Mark>::const_iterator first_from(const std::vector<Mark>& marks, uint64_t offset) {
+    return std::lower_bound(marks.begin(), marks.end(), offset,
+                            [](const Mark& m, uint64_t at) { return m.offset < at; });
+}
+
+}  // namespace
+
+void Renderer::place_spans() { spans_ = placed(view_.marks().spans, layout_); }
 
 // The anchors at their offsets in the document, in order; those on printed
 // pages are the destinations links may lead to.
 void Renderer::place_anchors(Targets& targets) {
-    for (const AnchorMark& a : view_.marks().anchors) {
-        if (a.stream == DocStream::spool && !layout_.has_listing) continue;
-        AnchorMark placed = a;
-        placed.offset = document_offset(layout_, a.stream, a.offset);
-        anchors_.push_back(placed);
-    }
-    std::stable_sort(anchors_.begin(), anchors_.end(),
-                     [](const AnchorMark& a, const AnchorMark& b) { return a.offset < b.offset; });
-    for (const PrintedPage& p : pages_) {
-        auto a = std::lower_bound(anchors_.begin(), anchors_.end(), p.range.begin,
-                                  [](const AnchorMark& m, uint64_t at) { return m.offset < at; });
-        for (; a != anchors_.end() && a->offset < p.range.end; ++a) targets.add_anchor(*a);
-    }
+    anchors_ = placed(view_.marks().anchors, layout_);
+    for (const PrintedPage& p : pages_)
+        for (auto a = first_from(anchors_, p.range.begin); a != anchors_.end() && a->offset < p.range.end; ++a)
+            targets.add_anchor(*a);
 }
 
 std::vector<SpanMark> Renderer::spans_in(const PageRange& range) const {
-    auto first = std::lower_bound(
-        spans_.begin(), spans_.end(), range.begin,
-        [](const SpanMark& s, uint64_t at) { return s.offset < at; });
+    auto first = first_from(spans_, range.begin);
     std::vector<SpanMark> found;
     for (auto s = first; s != spans_.end() && s->offset < range.end; ++s) {
         found.push_back(*s);
@@ -306,8 +311,7 @@ void Renderer::prepare(const PrintedPage& page, const Targets& targets, Prepared
     const uint64_t title = document_offset(layout_, mark.stream, mark.title_offset) - page.range.begin;
     const size_t body = static_cast<size_t>(page.range.body - page.range.begin);
     const std::vector<SpanMark> spans = spans_in(page.range);
-    auto anchor = std::lower_bound(anchors_.begin(), anchors_.end(), page.range.begin,
-                                   [](const AnchorMark& m, uint64_t at) { return m.offset < at; });
+    auto anchor = first_from(anchors_, page.range.begin);
     std::vector<Cell> cells;
     std::vector<unsigned> styles;
     std::vector<Row> rows = rows_of(text);
