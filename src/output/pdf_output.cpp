@@ -51,7 +51,7 @@ void* find_module(std::string& tried, std::string& why) {
 }  // namespace
 
 void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages) {
-    if (!mode.pdf_file || pdf.module != nullptr) return;
+    if (!mode.pdf_file) return;
     std::string tried, why;
     pdf.module = find_module(tried, why);
     auto* fonts_found = reinterpret_cast<PdfFontsFound*>(module_symbol(pdf.module, pdf_fonts_found_symbol));
@@ -77,7 +77,6 @@ void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages) {
 void open_pdf_output(PdfRun& pdf, Platform& platform, const ModeOptions& mode, Messages& messages,
                      int stdout_fd) {
     if (!mode.pdf_file) return;
-    load_pdf_writer(pdf, mode, messages);
     open_destination(pdf.to, platform, messages, stdout_fd, "PDF", *mode.pdf_file);
     pdf.document_fd = private_temporary_file();
     if (pdf.document_fd < 0) fail_pdf(pdf, messages, last_error());

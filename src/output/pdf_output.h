@@ -27,7 +27,7 @@ struct PdfRun {
 // Ends the run with status 1 when either fails, with the memory message
 // when there is no memory for them.
 void load_pdf_writer(PdfRun& pdf, const ModeOptions& mode, Messages& messages);
-// Before any listing: makes the PDF's file (its temporary one beside the
+// Before any listing, once the writer is loaded: makes the PDF's file (its temporary one beside the
 // name, or standard output for "-") and the private file the text document
 // is to be written to (pdf.document_fd). Ends the run with status 1 when
 // one of them fails.
