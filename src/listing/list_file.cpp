@@ -491,6 +491,11 @@ size_t line_number_size(size_t number) {
 
 }  // namespace
 
+void prepare_listing(FileReadAhead& file, const Settings& settings, bool keep_lines) {
+    prepare_listing(file, settings.options.number_lines != 0, settings.rules.tab_stops,
+                    settings.rules.nul_mark == nullptr, keep_lines);
+}
+
 void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line, bool keep_lines) {
     const std::string_view text(file.text.data(), file.text.size());
     file.may_hold_nul = holds_nul(text);

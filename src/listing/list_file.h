@@ -12,6 +12,7 @@ namespace zeb {
 
 struct Document;
 struct FileReadAhead;
+struct Settings;
 
 // Lists the file the driver set up (ListingState: in or ahead, file_index).
 void list_file(Document& doc);
@@ -24,6 +25,9 @@ void list_file(Document& doc);
 // what a spool that points at them needs (RunRules::listing_by_reference).
 void prepare_listing(FileReadAhead& file, bool numbered, size_t tab, bool nul_ends_line,
                      bool keep_lines = true);
+// The same as the run's settings have it: -n, the tab stops, and whether a
+// zero byte ends a line.
+void prepare_listing(FileReadAhead& file, const Settings& settings, bool keep_lines = true);
 
 std::string& trim_line(std::string& line);
 // Expands tabs into out, stops every `tab` columns (1 to 16); returns out.

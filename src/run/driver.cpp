@@ -94,9 +94,6 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
     // the first file is wanted at once: the listing reads it itself, the
     // usual way unless the whole of it may be read in one go
     if (!ctx.settings.rules.first_file_ahead) names[0].clear();
-    const bool numbered = ctx.settings.options.number_lines != 0;
-    const size_t tab = ctx.settings.rules.tab_stops;
-    const bool nul_ends_line = ctx.settings.rules.nul_mark == nullptr;
     // (a spool that points at the lines needs only where they end)
     const bool keep_lines = !ctx.doc.spool_by_reference;
     Findings& findings = ctx.findings;
@@ -108,9 +105,7 @@ std::unique_ptr<ReadAhead> start_read_ahead(RunContext& ctx) {
         },
         threads,
         ReadAhead::default_files_ahead, ReadAhead::default_bytes_ahead, start_quiet_thread,
-        [numbered, tab, nul_ends_line, keep_lines](FileReadAhead& file) {
-            prepare_listing(file, numbered, tab, nul_ends_line, keep_lines);
-        });
+        [&settings = ctx.settings, keep_lines](FileReadAhead& file) { prepare_listing(file, settings, keep_lines); });
 }
 
 void list_all_files(RunContext& ctx, ReadAhead* ahead) {

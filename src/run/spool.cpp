@@ -130,14 +130,11 @@ public:
         std::vector<std::string> names;
         names.reserve(files.size());
         for (const auto& [f, hash] : files) names.push_back(ctx_.model.files.entries[static_cast<size_t>(f)].name);
-        const bool numbered = ctx_.settings.options.number_lines != 0;
-        const size_t tab = ctx_.settings.rules.tab_stops;
-        const bool nul_ends_line = ctx_.settings.rules.nul_mark == nullptr;
         ReadAhead again(
             names, [](std::string_view) { return std::unique_ptr<FileAnalysis>(); }, nullptr,
             read_ahead_threads(names.size()), ReadAhead::default_files_ahead, size_t{16} << 20,
             start_quiet_thread,
-            [numbered, tab, nul_ends_line](FileReadAhead& file) { prepare_listing(file, numbered, tab, nul_ends_line); });
+            [&settings = ctx_.settings](FileReadAhead& file) { prepare_listing(file, settings); });
         size_t b = 0;
         for (size_t k = 0; k < files.size(); ++k) {
             std::unique_ptr<FileReadAhead> file = again.take(k);
