@@ -216,7 +216,7 @@ void run_sections(RunContext& ctx, const std::vector<std::string>& args) {
         files.entries.push_back(FileEntry{true, std::string()});
     // (the table grows by copies otherwise, each new page of it faulted in)
     std::vector<CallRef>& refs = ctx.model.calls.call_refs;
-    refs.reserve(std::max(refs.capacity(), settings.rules.call_refs_reserved_a_file * files.entries.size()));
+    refs.reserve(settings.rules.call_refs_reserved_a_file * files.entries.size());
     ctx.model.toc.entries.reserve(settings.rules.toc_entries_reserved_a_file * files.entries.size());
     // A project of many files: the spool points at the lines, the names are
     // numbered where the files are read ahead.

@@ -161,10 +161,7 @@ private:
             if (at_ == held_from_ + held_) {
                 flush();  // before the part held is read over
                 const long n = read_at(spool_, at_, buffer_.get(), part);
-                if (n < 0) {
-                    report(ctx_.messages, format("%s: Can't read temp file!\n", ctx_.messages.program_name.c_str()));
-                    end_run(1);
-                }
+                if (n < 0) check_copied(ctx_, CopyResult::read_failed);
                 held_from_ = at_;
                 held_ = static_cast<size_t>(n);
                 if (n == 0) return;  // its end
