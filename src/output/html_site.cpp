@@ -313,14 +313,17 @@ private:
 
     static void number(FdWriter& out, long n) { out.write_int(n); }
 
-    // A link to a definition, a static one with its file as the printed
-    // maps mark it.
-    void definition_link(FdWriter& out, size_t d, int from_file) const {
+    // A link to a definition, by its name.
+    void definition_anchor(FdWriter& out, size_t d, int from_file) const {
         out.write("<a href=\"");
         out.write(definition_href(d, from_file));
         out.write("\">");
         write_html(out, view_.name(d));
         out.write("</a>");
+    }
+    // The same, a static one with its file as the printed maps mark it.
+    void definition_link(FdWriter& out, size_t d, int from_file) const {
+        definition_anchor(out, d, from_file);
         const int f = view_.definition(d).file_index;
         if (view_.is_static(d)) {
             out.write(" <small>");
@@ -417,11 +420,9 @@ private:
             const TocEntry& e = view_.definition(d);
             out.write("<section class=\"def\" id=\"d");
             number(out, static_cast<long>(d));
-            out.write("\">\n<h3><a href=\"#L");
-            number(out, e.line);
-            out.write("\">");
-            write_html(out, view_.name(d));
-            out.write("</a></h3>\n<p class=\"pg\">Line ");
+            out.write("\">\n<h3>");
+            definition_anchor(out, d, f);
+            out.write("</h3>\n<p class=\"pg\">Line ");
             number(out, e.line);
             out.write(", page ");
             number(out, e.page);
@@ -481,11 +482,9 @@ private:
                 open = true;
             }
             const size_t d = static_cast<size_t>(e.definition);
-            out.write("<li><a href=\"");
-            out.write(definition_href(d, -1));
-            out.write("\">");
-            write_html(out, view_.name(d));
-            out.write("</a> <code>");
+            out.write("<li>");
+            definition_anchor(out, d, -1);
+            out.write(" <code>");
             write_html(out, e.text);
             out.write("</code><span class=\"pg\">");
             number(out, e.page);
