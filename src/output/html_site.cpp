@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::string_view marker_first_line =
     "This folder holds a site written by zeb --html; its next run here replaces these files:";
-constexpr const char* pages_folder = "src";
 // The lines of a definition's header after its first one where its name
 // is looked for.
 constexpr int header_lines = 16;
@@ -113,7 +112,7 @@ void open_site(SiteOutput& site, const std::string& dir, const FileList& inputs,
         // A page must not take the place of a file the run reads.
         FileIds ids;
         add_ids(dir, names, ids);
-        const std::string pages = in_dir(dir, pages_folder);
+        const std::string pages = in_dir(dir, site_pages_folder);
         std::vector<std::string> page_names;
         directory_names(pages, page_names);
         add_ids(pages, page_names, ids);
@@ -126,13 +125,13 @@ void open_site(SiteOutput& site, const std::string& dir, const FileList& inputs,
     }
     // marked as ours from the start, so that a run that fails may be run again
     if (names.empty()) write_marker(site, {}, messages);
-    const std::string pages = in_dir(dir, pages_folder);
+    const std::string pages = in_dir(dir, site_pages_folder);
     // (a link there would lead the pages out of the folder)
     const PathKind pages_kind = path_kind(pages, true);
     if (pages_kind == PathKind::missing) {
         if (int error = make_directory(pages)) cannot_write(messages, dir, system_reason(error));
     } else if (pages_kind != PathKind::directory) {
-        cannot_write(messages, dir, format("%s/: %s", pages_folder, system_reason(ENOTDIR).c_str()));
+        cannot_write(messages, dir, format("%s/: %s", site_pages_folder, system_reason(ENOTDIR).c_str()));
     }
 }
 
@@ -173,7 +172,7 @@ public:
             for (size_t job; (job = next.fetch_add(1)) < jobs;) {
                 if (job >= own) {
                     const int f = static_cast<int>(pages[job - own]);
-                    errors[job] = write_page(std::string(pages_folder) + "/" + pages_[static_cast<size_t>(f)],
+                    errors[job] = write_page(std::string(site_pages_folder) + "/" + pages_[static_cast<size_t>(f)],
                                              [&](FdWriter& out) { write_file_page(out, f, text, links); });
                     continue;
                 }
@@ -195,9 +194,8 @@ public:
 
     // Every file the site holds, as its marker lists them.
     std::vector<std::string> files() const {
-        std::vector<std::string> all = {"index.html", "maps.html", "style.css", "search.js",
-                                        "search-index.js"};
-        for (const std::string& page : pages_) all.push_back(std::string(pages_folder) + "/" + page);
+        std::vector<std::string> all(std::begin(site_own_files), std::end(site_own_files));
+        for (const std::string& page : pages_) all.push_back(std::string(site_pages_folder) + "/" + page);
         return all;
     }
 
@@ -270,7 +268,7 @@ private:
         return href;
     }
     std::string page_href(int f, int from_file) const {
-        std::string href = from_file < 0 ? std::string(pages_folder) + "/" : std::string();
+        std::string href = from_file < 0 ? std::string(site_pages_folder) + "/" : std::string();
         return href + pages_[static_cast<size_t>(f)];
     }
 

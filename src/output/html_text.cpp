@@ -158,9 +158,10 @@ std::string folded_page_key(std::string_view name) {
 }
 
 bool is_site_file_name(std::string_view name) {
-    for (std::string_view own : {"index.html", "maps.html", "style.css", "search.js", "search-index.js"})
+    for (std::string_view own : site_own_files)
         if (name == own) return true;
-    constexpr std::string_view folder = "src/", suffix = ".html";
+    const std::string folder = std::string(site_pages_folder) + "/";
+    constexpr std::string_view suffix = ".html";
     if (name.size() <= folder.size() + suffix.size() || name.substr(0, folder.size()) != folder ||
         name.substr(name.size() - suffix.size()) != suffix || name[folder.size()] == '.')
         return false;

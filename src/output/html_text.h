@@ -34,6 +34,12 @@ std::string page_name_of(std::string_view input_name, int number);
 template <class Taken>
 std::string unique_page_name(const std::string& name, const Taken& taken);
 
+// The files of a site besides the pages of its inputs, in the order its
+// marker lists them, and the folder the pages are in.
+inline constexpr std::string_view site_own_files[] = {"index.html", "maps.html", "style.css", "search.js",
+                                                      "search-index.js"};
+inline constexpr const char* site_pages_folder = "src";
+
 // Whether a name (as the marker file lists it, relative to the site's
 // folder) could be one of the site's own files; anything else a marker
 // file lists is left alone.
