@@ -34,6 +34,17 @@ public:
     size_t definition_count() const { return definitions_.size(); }
     const TocEntry& definition(size_t d) const { return *definitions_[d]; }
     bool has_definition(size_t d) const { return d < definitions_.size() && definitions_[d]; }
+    // The definitions of each file by their numbers, in the order found.
+    // (inline: the PDF writer, a module of its own, calls it too)
+    std::vector<std::vector<size_t>> definitions_by_file() const {
+        std::vector<std::vector<size_t>> by_file(static_cast<size_t>(file_count()));
+        for (size_t d = 0; d < definition_count(); ++d) {
+            if (!has_definition(d)) continue;
+            const int f = definition(d).file_index;
+            if (f >= 0 && f < file_count()) by_file[static_cast<size_t>(f)].push_back(d);
+        }
+        return by_file;
+    }
     // What the definition is called: its function's name.
     std::string_view name(size_t d) const {
         const FunctionInfo* f = function(definition(d).function_id);

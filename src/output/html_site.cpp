@@ -233,14 +233,7 @@ private:
     }
 
     // ---------------------------------------------------------- the view, by file
-    void sort_definitions() {
-        defs_of_.resize(static_cast<size_t>(view_.file_count()));
-        for (size_t d = 0; d < view_.definition_count(); ++d) {
-            if (!view_.has_definition(d)) continue;
-            const int f = view_.definition(d).file_index;
-            if (f >= 0 && f < view_.file_count()) defs_of_[static_cast<size_t>(f)].push_back(d);
-        }
-    }
+    void sort_definitions() { defs_of_ = view_.definitions_by_file(); }
     // The calls that lead to a definition, by file, in the order recorded.
     void sort_calls() {
         const std::vector<CallRef>& refs = view_.calls();

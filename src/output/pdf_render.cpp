@@ -428,12 +428,7 @@ void Renderer::add_outline(cairo_surface_t* surface, const Targets& targets) {
     // the definitions of each file in the order they were found, sorted
     // out by file in one pass (a project has thousands of files)
     const size_t files = settings_.file_names.size();
-    std::vector<std::vector<size_t>> by_file(files);
-    for (size_t d = 0; d < view_.definition_count(); ++d) {
-        if (!view_.has_definition(d)) continue;
-        const int f = view_.definition(d).file_index;
-        if (f >= 0 && static_cast<size_t>(f) < files) by_file[static_cast<size_t>(f)].push_back(d);
-    }
+    const std::vector<std::vector<size_t>> by_file = view_.definitions_by_file();
     for (size_t f = 0; f < files; ++f) {
         int page = targets.module_page(static_cast<int>(f));
         if (page == 0) continue;
