@@ -241,6 +241,12 @@ bool is_attribute_keyword(std::string_view w) { return attribute_keywords.contai
 
 enum class Cond : unsigned char { none, if_, ifdef, elif, elifdef, else_, endif, other };
 
+// Whether the branch a directive opens is the one that counts: the first
+// of its #if whose condition is not a lone 0 (an #ifdef's always may be).
+bool branch_counts(Cond cond, bool zero, bool taken) {
+    return !taken && !(zero && (cond == Cond::if_ || cond == Cond::elif));
+}
+
 // One preprocessor line, a token at a time: which directive it is, and
 // whether its condition is a lone 0.
 class DirectiveLine {
@@ -511,7 +517,7 @@ Analyser::BraceRun Analyser::braces_after(size_t from) {
         case Cond::if_:
         case Cond::ifdef: {
             if (open == levels.size()) return false;
-            const bool followed = cond == Cond::ifdef || !zero;
+            const bool followed = branch_counts(cond, zero, false);
             levels[open++] = {followed, followed};
             if (!followed) ++unfollowed;
             return true;
@@ -522,7 +528,7 @@ Analyser::BraceRun Analyser::braces_after(size_t from) {
             if (open == 0) return false;  // the other branch of an enclosing #if
             Level& l = levels[open - 1];
             if (!l.followed) --unfollowed;
-            l.followed = !l.taken && !(cond == Cond::elif && zero);
+            l.followed = branch_counts(cond, zero, l.taken);
             l.taken = l.taken || l.followed;
             if (!l.followed) ++unfollowed;
             return true;
@@ -601,7 +607,7 @@ void Analyser::finish_directive(size_t from) {
         // Each #if keeps a copy of the parse: a statement too long to be a
         // header is dropped first, so that copying stays cheap.
         if (ps_.stmt.size() > max_kept_statement) reset_statement();
-        bool counts = cond == Cond::ifdef || !zero;
+        const bool counts = branch_counts(cond, zero, false);
         branches_.push_back({counts, counts, counts, false, ps_, {}, result_.definitions.size(),
                              result_.calls.size(), from, {}});
         count_branch(branches_.back(), 1);
@@ -620,7 +626,7 @@ void Analyser::finish_directive(size_t from) {
         }
         count_branch(b, -1);
         const bool zero_branch = cond == Cond::elif && zero;
-        b.counts = !b.taken && !zero_branch;
+        b.counts = branch_counts(cond, zero, b.taken);
         b.read = !zero_branch;
         b.taken = b.taken || b.counts;
         count_branch(b, 1);
