@@ -265,6 +265,23 @@ namespace {
 // The places and the names the reader found in the line (at `offset` in
 // the file) that the links of a PDF need: the definitions begun on it (the
 // entries from `first` on) lead here; the names on it, at their columns.
+// The columns of a line with its tabs expanded (as expand_into makes it).
+size_t expanded_size(std::string_view line, size_t tab) {
+    const char* s = line.data();
+    const size_t n = line.size();
+    size_t i = 0, col = 0;
+    // the indenting tabs first, without a search each: most lines start with them
+    for (; i < n && s[i] == '\t'; ++i) col += tab;
+    for (;;) {
+        const void* t = std::memchr(s + i, '\t', n - i);
+        if (t == nullptr) return col + (n - i);
+        const size_t at = static_cast<size_t>(static_cast<const char*>(t) - s);
+        col += at - i;
+        col += tab - col % tab;
+        i = at + 1;
+    }
+}
+
 [[gnu::noinline]] void take_line_marks(Document& doc, std::string_view line, size_t offset, size_t first) {
     const std::vector<TocEntry>& entries = doc.model.toc.entries;
     for (size_t e = first; e < entries.size(); ++e) mark_anchor(doc, AnchorKind::definition_line, entries[e].definition);
@@ -278,9 +295,7 @@ namespace {
             continue;
         }
         if (m.offset < offset) continue;  // in what the line does not show
-        size_t column = 0;
-        for (size_t i = 0; i < m.offset - offset; ++i) column = line[i] == '\t' ? column + tab - column % tab : column + 1;
-        doc.listing.line_marks.push_back({column, m.length, m.kind, m.target});
+        doc.listing.line_marks.push_back({expanded_size(line.substr(0, m.offset - offset), tab), m.length, m.kind, m.target});
     }
     marks.resize(kept);
 }
@@ -465,22 +480,6 @@ void list_file(Document& doc) {
 
 namespace {
 
-// The columns of a line with its tabs expanded (as expand_into makes it).
-size_t expanded_size(std::string_view line, size_t tab) {
-    const char* s = line.data();
-    const size_t n = line.size();
-    size_t i = 0, col = 0;
-    // the indenting tabs first, without a search each: most lines start with them
-    for (; i < n && s[i] == '\t'; ++i) col += tab;
-    for (;;) {
-        const void* t = std::memchr(s + i, '\t', n - i);
-        if (t == nullptr) return col + (n - i);
-        const size_t at = static_cast<size_t>(static_cast<const char*>(t) - s);
-        col += at - i;
-        col += tab - col % tab;
-        i = at + 1;
-    }
-}
 
 // The size of format_line_number's "[%4d]  ".
 size_t line_number_size(size_t number) {
