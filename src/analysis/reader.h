@@ -42,6 +42,19 @@ struct FileReadAhead {
     TextBuffer expanded;
     std::vector<uint32_t> expanded_end;
     bool numbered = false;
+
+    // As a new one, its buffers kept for the next file.
+    void clear() {
+        text.clear();
+        analysis.reset();
+        identity = FileIdentity{};
+        pieces.clear();
+        pieces_found = false;
+        may_hold_nul = true;
+        expanded.clear();
+        expanded_end.clear();
+        numbered = false;
+    }
 };
 
 class CReader {

@@ -124,7 +124,7 @@ constexpr size_t spare_buffer_most = size_t{1} << 20;
 
 void ReadAhead::give_back(std::unique_ptr<FileReadAhead> file) {
     if (!file || file->text.capacity() > spare_buffer_most || file->expanded.capacity() > spare_buffer_most) return;
-    file->analysis.reset();
+    file->clear();
     std::lock_guard<std::mutex> lock(spare_mutex_);
     if (spare_.size() < spare_files) spare_.push_back(std::move(file));
 }
@@ -135,15 +135,6 @@ std::unique_ptr<FileReadAhead> ReadAhead::spare_file() {
         if (!spare_.empty()) {
             std::unique_ptr<FileReadAhead> file = std::move(spare_.back());
             spare_.pop_back();
-            FileReadAhead& f = *file;
-            f.text.clear();
-            f.identity = FileIdentity{};
-            f.pieces.clear();
-            f.pieces_found = false;
-            f.may_hold_nul = true;
-            f.expanded.clear();
-            f.expanded_end.clear();
-            f.numbered = false;
             return file;
         }
     }
