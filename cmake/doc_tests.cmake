@@ -7,30 +7,23 @@
 # Included by the top-level CMakeLists.txt after the targets exist.
 
 if(ZEB_TESTS)
-  set(ZEB_DOC_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/doc)
-
-  # name, script, then the script's arguments after the common ones
-  # (the zeb binary and the source tree).
-  function(zeb_doc_test name script)
-    add_test(NAME doc.${name}
-             COMMAND sh ${ZEB_DOC_TEST_DIR}/${script}
-                     $<TARGET_FILE:zeb> ${CMAKE_SOURCE_DIR} ${ARGN})
+  # name, then the script's arguments after the common ones (the zeb
+  # binary and the source tree).
+  function(zeb_doc_test name)
+    zeb_script_test(doc ${name} 120 ${ARGN})
     set_tests_properties(doc.${name} PROPERTIES
-                         SKIP_RETURN_CODE 77
-                         LABELS doc
-                         TIMEOUT 120
                          ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
   endfunction()
 
-  zeb_doc_test(man_page man_page.sh)
-  zeb_doc_test(readme readme.sh)
-  zeb_doc_test(examples examples.sh ${CMAKE_C_COMPILER})
-  zeb_doc_test(install install.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
-  zeb_doc_test(deb_package deb_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
-  zeb_doc_test(pdf pdf.sh)
-  zeb_doc_test(lp_text lp_text.sh)
-  zeb_doc_test(pdf_args pdf_args.sh)
-  zeb_doc_test(pdf_modern pdf_modern.sh)
+  zeb_doc_test(man_page)
+  zeb_doc_test(readme)
+  zeb_doc_test(examples ${CMAKE_C_COMPILER})
+  zeb_doc_test(install ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+  zeb_doc_test(deb_package ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+  zeb_doc_test(pdf)
+  zeb_doc_test(lp_text)
+  zeb_doc_test(pdf_args)
+  zeb_doc_test(pdf_modern)
 
   # The package test runs cpack, which builds the "preinstall" target in
   # this build tree; keep the install test from reading the tree meanwhile.
