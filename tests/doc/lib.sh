@@ -67,3 +67,13 @@ png_size() {
     h=$(od -An -tu1 -j20 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
     echo "$w $h"
 }
+
+# need_pdf_tools: skip the test without qpdf, poppler's pdfinfo and
+# pdftotext, and the system's Python with pypdf (PY).
+need_pdf_tools() {
+    need qpdf qpdf
+    need pdfinfo poppler-utils
+    need pdftotext poppler-utils
+    PY=/usr/bin/python3
+    [ -x "$PY" ] && "$PY" -c 'import pypdf' 2>/dev/null || skip "pypdf is not installed (Debian package: python3-pypdf)"
+}

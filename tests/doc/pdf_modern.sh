@@ -6,11 +6,7 @@
 # width and length give, and the title is the name given.
 . "$(dirname "$0")/lib.sh"
 
-need qpdf qpdf
-need pdfinfo poppler-utils
-need pdftotext poppler-utils
-PY=/usr/bin/python3
-[ -x "$PY" ] && "$PY" -c 'import pypdf' 2>/dev/null || skip "pypdf is not installed (Debian package: python3-pypdf)"
+need_pdf_tools
 
 export SOURCE_DATE_EPOCH=1767225600 TZ=UTC
 
