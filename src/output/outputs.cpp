@@ -8,7 +8,6 @@
 #include "model/messages.h"
 #include "model/settings.h"
 #include "model/view.h"
-#include "model/files.h"
 #include "output/dot_output.h"
 #include "output/json_output.h"
 #include "platform/file_io.h"
