@@ -1,4 +1,5 @@
 #include "platform/posix_platform.h"
+#include "platform/system.h"
 
 #include <cerrno>
 #include <climits>
@@ -322,17 +323,6 @@ void PosixPlatform::clear_screen(int stderr_fd) {
     if (::isatty(stderr_fd)) write_all(stderr_fd, "\x1b[2J", 4);
 }
 
-bool valid_source_date_epoch(const char* text) {
-    if (text == nullptr) return true;
-    constexpr long long last_second_of_9999 = 253402300799LL;
-    long long value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        value = value * 10 + (*p - '0');
-        if (value > last_second_of_9999) return false;  // also stops an overflow
-    }
-    return true;
-}
 
 std::string format_timestamp(const char* source_date_epoch, long long now) {
     struct tm tm {};

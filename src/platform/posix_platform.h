@@ -33,9 +33,6 @@ public:
 // reported as a write error.
 void reserve_standard_descriptors();
 
-// SOURCE_DATE_EPOCH as it may be given: unset, empty, or a decimal number of
-// seconds from 0 to 253402300799 (the end of the year 9999), no sign, no blanks.
-bool valid_source_date_epoch(const char* text);
 
 // From here on, a std::terminate for want of memory (a bad_alloc nobody
 // catches, or an exception that could not even be allocated) reports

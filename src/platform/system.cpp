@@ -1,6 +1,5 @@
 #include "platform/system.h"
 
-#include "platform/posix_platform.h"
 #include "platform/quiet_thread.h"
 
 #include <dlfcn.h>
@@ -125,6 +124,18 @@ std::optional<std::string> read_small_file(const char* name) {
         text.append(buf, static_cast<size_t>(n));
     ::close(fd);
     return text;
+}
+
+bool valid_source_date_epoch(const char* text) {
+    if (text == nullptr) return true;
+    constexpr long long last_second_of_9999 = 253402300799LL;
+    long long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > last_second_of_9999) return false;  // also stops an overflow
+    }
+    return true;
 }
 
 std::string output_date() {

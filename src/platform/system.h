@@ -59,6 +59,9 @@ double monotonic_seconds();
 // A small text file whole (at most 64 KiB); none when it cannot be read.
 std::optional<std::string> read_small_file(const char* name);
 
+// SOURCE_DATE_EPOCH as it may be given: unset, empty, or a decimal number of
+// seconds from 0 to 253402300799 (the end of the year 9999), no sign, no blanks.
+bool valid_source_date_epoch(const char* text);
 // The time the run's outputs carry, "YYYY-MM-DDThh:mm:ssZ" in UTC:
 // SOURCE_DATE_EPOCH when it is set, else now.
 std::string output_date();
