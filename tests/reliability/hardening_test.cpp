@@ -73,8 +73,9 @@ std::string many_functions(int n) {
 }
 
 // Under a limit of memory the loader could not map the program or set up
-// its first thread (status 127): the program never ran.
-bool the_loader_gave_up(const std::string& err) {
+// its first thread (status 127): the program never ran. (Unused under the
+// sanitizers, whose runs skip the limits.)
+[[maybe_unused]] bool the_loader_gave_up(const std::string& err) {
     return err.find("error while loading shared libraries") != std::string::npos ||
            err.find("cannot allocate TLS data structures for initial thread") != std::string::npos;
 }
